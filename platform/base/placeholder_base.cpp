@@ -1,0 +1,2 @@
+// PLACEHOLDER: the base module is implemented here.
+namespace velmora_placeholder_base {}

@@ -1,0 +1,2 @@
+// PLACEHOLDER: the gtk module is implemented here.
+namespace velmora_placeholder_gtk {}

@@ -1,0 +1,122 @@
+#pragma once
+// A complete in-memory host for one control: a 32-bit top-down surface erased
+// to the back colour before each paint, 15 twips per pixel, a container measured
+// in twips, settable ambient user mode, a container window on a virtual-clock
+// loop, recorded change notices and message boxes, an in-memory property store
+// and a pluggable download service.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/host/control_host.h"
+#include "platform/user/virtual_clock_loop.h"
+
+namespace headless {
+
+class HeadlessHost final : public host::ControlHost {
+ public:
+  // The loop must outlive the host. Size is the control's client size in pixels.
+  HeadlessHost(user::VirtualClockLoop& loop, int widthPx, int heightPx);
+  ~HeadlessHost() override;
+
+  // ---- host::ControlHost ----
+  void Attach(host::HostedControl* control) override { control_ = control; }
+  bool AmbientUserMode() const override { return userMode_; }
+  float ScaleWidth() const override { return static_cast<float>(width_); }
+  float ScaleHeight() const override { return static_cast<float>(height_); }
+  gdi::HDC hDC() const override { return dc_; }
+  int32_t DrawStyle() const override { return drawStyle_; }
+  void SetDrawStyle(int32_t style) override;
+  uint32_t ForeColor() const override { return foreColor_; }
+  void SetForeColor(uint32_t color) override;
+  void Refresh() override;
+  float ScaleX(float value, host::ScaleUnit from, host::ScaleUnit to) const override;
+  float ScaleY(float value, host::ScaleUnit from, host::ScaleUnit to) const override;
+  void SetExtent(float widthTwips, float heightTwips) override;
+  user::HWND ParentWindow(const std::string& propertyName) const override;
+  bool Enabled() const override { return enabled_; }
+  void SetEnabled(bool enabled) override { enabled_ = enabled; }
+  int16_t MousePointer() const override { return mousePointer_; }
+  void SetMousePointer(int16_t pointer) override;
+  picture::PicturePtr MouseIcon() const override { return mouseIcon_; }
+  void SetMouseIcon(picture::PicturePtr icon) override { mouseIcon_ = std::move(icon); }
+  void PropertyChanged(const std::string& propertyName) override;
+  std::unique_ptr<store::PropertyBag> NewPropertyBag() const override;
+  void AsyncRead(const std::string& target, host::AsyncReadType type,
+                 const std::string& propertyName, uint32_t options) override;
+  void CancelAsyncRead(const std::string& propertyName) override;
+  int32_t MsgBox(const std::string& text, uint32_t flags, const std::string& title) override;
+
+  // ---- Settings and inspection for tests and tools ----
+  void SetUserMode(bool runMode) { userMode_ = runMode; }
+  void SetBackColor(uint32_t colorref) { backColor_ = colorref; }  // 0x00BBGGRR erase colour
+  // Resizes the client area as the container would and delivers the resize notification.
+  void ResizeClient(int widthPx, int heightPx);
+  // The container window can be removed to test a control without one.
+  void SetHasContainerWindow(bool has) { hasWindow_ = has; }
+  user::HWND ContainerWindow() const { return window_; }
+  void SetDownloadService(host::DownloadService* service) { downloads_ = service; }
+  void SetRejectPointer(bool reject) { rejectPointer_ = reject; }
+
+  // Delivers the host's notifications (a disabled control gets no mouse input).
+  void Paint();  // erase to the back colour, then the paint notification
+  void Show();
+  void Hide();
+  void Click();
+  void MouseDown(int16_t button, int16_t shift, float x, float y);
+  void MouseUp(int16_t button, int16_t shift, float x, float y);
+  void MouseMove(int16_t button, int16_t shift, float x, float y);
+  int32_t HitTest(float x, float y);
+
+  int width() const { return width_; }
+  int height() const { return height_; }
+  // Surface pixel as 0x00RRGGBB.
+  uint32_t PixelAt(int x, int y) const;
+  const gdi::DibView& Surface() const { return view_; }
+  int PaintCount() const { return paints_; }
+  const std::vector<std::string>& ChangeNotices() const { return notices_; }
+  void ClearChangeNotices() { notices_.clear(); }
+  struct Message {
+    std::string text;
+    uint32_t flags;
+    std::string title;
+  };
+  const std::vector<Message>& Messages() const { return messages_; }
+  // Extent requests in twips, in order.
+  const std::vector<std::pair<float, float>>& ExtentRequests() const { return extents_; }
+
+  static constexpr float kTwipsPerPixel = 15.0f;
+
+ private:
+  void CreateSurface(int widthPx, int heightPx);
+  void DestroySurface();
+  float Convert(float value, host::ScaleUnit from, host::ScaleUnit to) const;
+
+  user::VirtualClockLoop& loop_;
+  host::HostedControl* control_ = nullptr;
+  user::HWND window_ = nullptr;
+  bool hasWindow_ = true;
+  bool userMode_ = true;
+  int width_ = 0, height_ = 0;
+  gdi::HDC dc_ = nullptr;
+  gdi::HBITMAP bitmap_ = nullptr;
+  gdi::HGDIOBJ oldBitmap_ = nullptr;
+  gdi::HPEN pen_ = nullptr;
+  gdi::HGDIOBJ oldPen_ = nullptr;
+  gdi::HGDIOBJ oldBrush_ = nullptr;
+  gdi::DibView view_;
+  int32_t drawStyle_ = 0;
+  uint32_t foreColor_ = 0x80000012;  // button text
+  uint32_t backColor_ = 0x000000;
+  bool enabled_ = true;
+  int16_t mousePointer_ = 0;
+  bool rejectPointer_ = false;
+  picture::PicturePtr mouseIcon_;
+  host::DownloadService* downloads_ = nullptr;
+  int paints_ = 0;
+  std::vector<std::string> notices_;
+  std::vector<Message> messages_;
+  std::vector<std::pair<float, float>> extents_;
+};
+
+}  // namespace headless

@@ -1,0 +1,2 @@
+// PLACEHOLDER: shared test helpers.
+namespace velmora_test_placeholder {}
