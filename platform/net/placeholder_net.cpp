@@ -1,2 +1,0 @@
-// PLACEHOLDER: the net module is implemented here.
-namespace velmora_placeholder_net {}
