@@ -24,7 +24,8 @@ using TIMERPROC = void (*)(HWND window, UINT message, UINT_PTR id, DWORD time);
 // An event loop that serves window timers and posted tasks.
 class MessageLoop {
  public:
-  virtual ~MessageLoop() = default;
+  // Windows still served by the loop are left without one: SetTimer on them then fails.
+  virtual ~MessageLoop();
   // Milliseconds since the loop started (the "system time" handed to callbacks).
   virtual DWORD TickCount() const = 0;
   // Runs task on the loop thread later, between other callbacks.
