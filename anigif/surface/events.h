@@ -20,7 +20,9 @@ class ucAniGIFEvents {
     (void)Button, (void)Shift, (void)X, (void)Y;
   }
   virtual void LoopsEnded() {}
-  virtual void FrameChanged(int32_t FrameIndex, bool& viaTimer) { (void)FrameIndex, (void)viaTimer; }
+  virtual void FrameChanged(int32_t FrameIndex, bool& viaTimer) {
+    (void)FrameIndex, (void)viaTimer;
+  }
   virtual void RemoteLoadComplete(float gifWidth, float gifHeight, bool& Cancel) {
     (void)gifWidth, (void)gifHeight, (void)Cancel;
   }

@@ -12,8 +12,7 @@ constexpr uint32_t kWindowFrameSystemColor = 0x80000006;
 constexpr int32_t kHitResultHit = 3;
 }  // namespace
 
-ucAniGIF::ucAniGIF(host::ControlHost& host, ucAniGIFEvents* events)
-    : host_(host), events_(events) {
+ucAniGIF::ucAniGIF(host::ControlHost& host, ucAniGIFEvents* events) : host_(host), events_(events) {
   // The member initialisers above carry the initial values (MinFrameDelay 50,
   // stretch mode 1, DelayAnimation 1); the host draws the design-mode outline
   // with a dotted pen in the window-frame colour.
@@ -56,7 +55,9 @@ void ucAniGIF::OnClick() {
   if (events_) events_->Click();
 }
 
-void ucAniGIF::OnHitTest(float, float, int32_t& hitResult) { hitResult = kHitResultHit; }
+void ucAniGIF::OnHitTest(float, float, int32_t& hitResult) {
+  hitResult = kHitResultHit;
+}
 
 void ucAniGIF::RaiseFrameChanged(int32_t FrameIndex, bool viaTimer) {
   if (events_) events_->FrameChanged(FrameIndex, viaTimer);

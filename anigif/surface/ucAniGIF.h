@@ -161,39 +161,39 @@ class ucAniGIF final : public host::HostedControl {
   ucAniGIFEvents* events_ = nullptr;
 
   // ---- Members in declaration order (initial values as at creation) ----
-  uintptr_t ThunkBlock = 0;                 // the timer binding, 0 when none
-  std::vector<uintptr_t> ThunkData;         // binding data: target, method ordinal
-  int32_t offsetX_ = 0;                     // OffsetX value
-  int32_t offsetY_ = 0;                     // OffsetY value
-  int32_t solidBkgColor_ = 0;               // SolidBkgColor value
-  bool solidBkgColorUsed_ = false;          // SolidBkgColorUsed value
-  int16_t minFrameDelay_ = 50;              // MinFrameDelay value
-  int32_t loopsRemaining_ = 0;              // loops-remaining counter
-  int32_t animationState_ = 0;              // 0 stopped, 1 playing, 2 paused
-  int32_t stretchMode_ = 1;                 // 0..4
-  int32_t currentFrame_ = 0;                // 1-based, 0 = nothing loaded
-  int32_t delayAnimation_ = 1;              // 0..3
-  int32_t mirrored_ = 0;                    // 0..3 plus marker bit 0x20
-  int32_t steppedDelay_ = 0;                // 0 = the frames' own delays
+  uintptr_t ThunkBlock = 0;          // the timer binding, 0 when none
+  std::vector<uintptr_t> ThunkData;  // binding data: target, method ordinal
+  int32_t offsetX_ = 0;              // OffsetX value
+  int32_t offsetY_ = 0;              // OffsetY value
+  int32_t solidBkgColor_ = 0;        // SolidBkgColor value
+  bool solidBkgColorUsed_ = false;   // SolidBkgColorUsed value
+  int16_t minFrameDelay_ = 50;       // MinFrameDelay value
+  int32_t loopsRemaining_ = 0;       // loops-remaining counter
+  int32_t animationState_ = 0;       // 0 stopped, 1 playing, 2 paused
+  int32_t stretchMode_ = 1;          // 0..4
+  int32_t currentFrame_ = 0;         // 1-based, 0 = nothing loaded
+  int32_t delayAnimation_ = 1;       // 0..3
+  int32_t mirrored_ = 0;             // 0..3 plus marker bit 0x20
+  int32_t steppedDelay_ = 0;         // 0 = the frames' own delays
   FrameStripRec FrameStrip;
   CanvasRec Canvas;
   ImageInfoRec ImageInfo_;
   OneBasedArray<GifFrame> Frames;
   ColorTableSet ColorTables;
-  std::vector<int32_t> MaskColorTable;      // 256 colours when created
+  std::vector<int32_t> MaskColorTable;  // 256 colours when created
   OneBasedArray<FrameSpan> FrameSpans;
   std::vector<uint8_t> ScratchBytes;
-  vb::ByteArray FrameGif;                   // indexed from 1
-  std::vector<int32_t> PowersOfTwo;         // 1, 2, 4 ... 256 when filled
-  vb::ByteArray GifBuffer;                  // indexed from 1
+  vb::ByteArray FrameGif;            // indexed from 1
+  std::vector<int32_t> PowersOfTwo;  // 1, 2, 4 ... 256 when filled
+  vb::ByteArray GifBuffer;           // indexed from 1
   ColorTableSet CachedColorTables;
   user::HWND TimerWindow = nullptr;
   int32_t ReadPos = 0;
-  uintptr_t TimerCallback = 0;              // entry of the timer binding, 0 = none
+  uintptr_t TimerCallback = 0;  // entry of the timer binding, 0 = none
 
-  // Bookkeeping of our own (not in the original member list).
-  int32_t builtFrames_ = 0;        // frames drawn into the strip so far
-  uint64_t loadGeneration_ = 0;    // bumped by every ClearGif; a tick re-checks it
+  // Bookkeeping the members above do not carry.
+  int32_t builtFrames_ = 0;      // frames drawn into the strip so far
+  uint64_t loadGeneration_ = 0;  // bumped by every ClearGif; a tick re-checks it
 };
 
 }  // namespace anigif
