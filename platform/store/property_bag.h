@@ -27,10 +27,16 @@ class PropertyBag {
   void WriteProperty(const std::string& name, Variant value, const Variant& defaultValue);
 
   bool Contains(const std::string& name) const;
-  std::vector<std::string> Keys() const;  // in the order written
+  std::vector<std::string> Keys() const;  // in the order written, spelled as first written
   size_t size() const { return entries_.size(); }
 
+  // Same keys (spelling included) in the same order, each with a value of the same
+  // type that compares equal: what a serialisation round trip must preserve.
+  bool operator==(const PropertyBag& other) const;
+
   // Serialised contents; Parse raises StoreFormatError for bytes that are no valid store.
+  // Contents raises StoreFormatError for a store too large for the format (a length
+  // past 32 bits).
   std::vector<uint8_t> Contents() const;
   static PropertyBag Parse(const uint8_t* bytes, size_t count);
 

@@ -33,17 +33,27 @@ enum class VarType : uint8_t {
   ByteArray = 6,
   Picture = 7,
 };
-inline VarType TypeOf(const Variant& v) { return static_cast<VarType>(v.index()); }
+inline VarType TypeOf(const Variant& v) {
+  return static_cast<VarType>(v.index());
+}
 
-// Compared by value across the numeric types (a 16-bit 0 equals a 32-bit 0).
+// Compared by value across the numeric types (a 16-bit 0 equals a 32-bit 0, false
+// equals 0 and true -1, a colour is its 32-bit value); Empty equals 0, "" and no
+// picture. Texts, byte arrays (bounds and bytes) and pictures (the same object or
+// the same source bytes) equal only their own kind.
 bool ValuesEqual(const Variant& a, const Variant& b);
 
+// Conversions: numbers across widths (out of range: overflow, 6); a text holding a
+// decimal number converts to a number (fractions round to nearest, ties to even),
+// "True"/"False" to a boolean; Empty gives 0, false, "" and no picture; anything
+// else is a type mismatch (13).
 bool CBool(const Variant& v);
 int16_t CInt(const Variant& v);
 int32_t CLng(const Variant& v);
 uint32_t CColor(const Variant& v);
 std::string CStr(const Variant& v);
-vb::ByteArray CByteArray(const Variant& v);  // moved out by the caller where it matters
+vb::ByteArray CByteArray(const Variant& v);
+vb::ByteArray CByteArray(Variant&& v);  // moves the array out of a temporary value
 picture::PicturePtr CPicture(const Variant& v);
 
 }  // namespace store

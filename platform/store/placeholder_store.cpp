@@ -1,2 +1,0 @@
-// PLACEHOLDER: the store module is implemented here.
-namespace velmora_placeholder_store {}
