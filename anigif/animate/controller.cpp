@@ -1,16 +1,205 @@
-// PLACEHOLDER: replaced by the animation controller.
+// The animation controller: the Action commands, the frame and deferred-build
+// timers, the tick that advances the frames and counts the loops, and the show
+// and hide handlers. Timers are window timers of the container's window with
+// the instance's address as id; each serves one interval before it is re-armed.
+#include <memory>
+
+#include "anigif/animate/frame_rules.h"
+#include "anigif/animate/timer_binding.h"
 #include "anigif/surface/ucAniGIF.h"
 
 namespace anigif {
-int32_t ucAniGIF::Action() const { return animationState_; }
-void ucAniGIF::Action(int32_t) {}
-bool ucAniGIF::SetAnimationTimer(int32_t Mode) {
-  if (Mode == 0) animationState_ = 0;
-  return false;
+
+namespace {
+
+constexpr int32_t kStopped = 0;
+constexpr int32_t kPlaying = 1;
+constexpr int32_t kPaused = 2;
+
+constexpr int32_t kModeStop = 0;
+constexpr int32_t kModeFrameTimer = 1;
+constexpr int32_t kModeDeferredBuild = 2;
+
+constexpr int32_t kActionStop = 0;
+constexpr int32_t kActionPlay = 1;
+constexpr int32_t kActionPause = 2;
+constexpr int32_t kActionStep = 3;
+constexpr int32_t kActionRestart = 4;
+
+// The probe timer only tells whether the window takes a timer at all.
+constexpr user::UINT kProbeInterval = 60000;
+constexpr user::UINT kDeferredBuildInterval = 20;
+
+user::TIMERPROC ToTimerProc(uintptr_t entry) {
+  return reinterpret_cast<user::TIMERPROC>(entry);
 }
-int32_t ucAniGIF::FrameDelay(int32_t) const { return 0; }
-int32_t ucAniGIF::TimerTick(user::HWND, uint32_t, uintptr_t, uint32_t) { return 0; }
-int32_t ucAniGIF::DeferredBuildTick(user::HWND, uint32_t, uintptr_t, uint32_t) { return 0; }
-void ucAniGIF::OnShow() {}
-void ucAniGIF::OnHide() {}
+
+// The loop counter runs below 0 once a finished animation is played on; it
+// wraps instead of overflowing after 2^31 further passes.
+int32_t Decrement(int32_t counter) {
+  return static_cast<int32_t>(static_cast<uint32_t>(counter) - 1u);
+}
+
+}  // namespace
+
+int32_t ucAniGIF::Action() const {
+  return animationState_;
+}
+
+void ucAniGIF::Action(int32_t Act) {
+  if (currentFrame_ == 0 || !UserMode()) return;
+  switch (Act) {
+    case kActionStop:
+      SetAnimationTimer(kModeStop);
+      loopsRemaining_ = ImageInfo_.Loops;
+      currentFrame_ = 1;
+      host_.Refresh();
+      RaiseFrameChanged(1, false);
+      break;
+    case kActionPlay:
+      // Counter and frame stay: play resumes where the animation stands.
+      SetAnimationTimer(kModeFrameTimer);
+      break;
+    case kActionPause:
+      if (animationState_ != kStopped) {
+        SetAnimationTimer(kModeStop);
+        animationState_ = kPaused;
+      }
+      break;
+    case kActionStep:
+      // A step past the end does not count a loop. Only built frames are
+      // stepped through: a deferred build cut short leaves the rest unbuilt.
+      SetAnimationTimer(kModeStop);
+      currentFrame_ = animate::AdvanceFrame(currentFrame_,
+                                            animate::PlayableFrames(Frames.Count(), builtFrames_))
+                          .next;
+      animationState_ = kPaused;
+      host_.Refresh();
+      RaiseFrameChanged(currentFrame_, false);
+      break;
+    case kActionRestart: {
+      SetAnimationTimer(kModeStop);
+      loopsRemaining_ = ImageInfo_.Loops;
+      currentFrame_ = 1;
+      host_.Refresh();
+      const std::weak_ptr<int> alive = lifeToken_;
+      const uint64_t generation = loadGeneration_;
+      RaiseFrameChanged(1, false);
+      // The handler may have destroyed the control, replaced or cleared the
+      // GIF, or given a command of its own (paused, stepped, played): then
+      // this restart has nothing left to start.
+      if (alive.expired() || generation != loadGeneration_ || animationState_ != kStopped) return;
+      SetAnimationTimer(kModeFrameTimer);
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+bool ucAniGIF::SetAnimationTimer(int32_t Mode) {
+  if (Mode == kModeStop) {
+    if (UserMode()) user::KillTimer(TimerWindow, TimerId());
+    animationState_ = kStopped;
+    return false;
+  }
+  if (animationState_ == kPlaying) return false;
+  animationState_ = kStopped;
+  if (currentFrame_ == 0 || !UserMode()) return false;
+  // A one-frame GIF never gets a frame timer; the deferred build goes on.
+  if (Mode == kModeFrameTimer && Frames.Count() <= 1) return false;
+
+  TimerCallback = MakeCallbackThunk(Mode, animate::kTimerParamCount, 0, nullptr, true);
+  if (TimerCallback == 0) return false;
+  TimerWindow = host_.ParentWindow("hWnd");
+  if (TimerWindow == nullptr) {
+    TimerCallback = 0;
+    return false;
+  }
+  const user::TIMERPROC proc = ToTimerProc(TimerCallback);
+  if (user::SetTimer(TimerWindow, TimerId(), kProbeInterval, proc) == 0) {
+    TimerCallback = 0;
+    return false;
+  }
+  user::KillTimer(TimerWindow, TimerId());
+  try {
+    const user::UINT interval = Mode == kModeDeferredBuild
+                                    ? kDeferredBuildInterval
+                                    : static_cast<user::UINT>(FrameDelay(currentFrame_));
+    user::SetTimer(TimerWindow, TimerId(), interval, proc);
+  } catch (const vb::RuntimeError&) {
+    // A failing step is skipped; the state below still says playing.
+  }
+  animationState_ = kPlaying;
+  return true;
+}
+
+int32_t ucAniGIF::FrameDelay(int32_t i) const {
+  return animate::FrameDelayRule(steppedDelay_, Frames(i).Delay, minFrameDelay_);
+}
+
+int32_t ucAniGIF::TimerTick(user::HWND window, uint32_t, uintptr_t identifier, uint32_t) {
+  // Every timer serves one interval; the end of the tick arms the next one.
+  user::KillTimer(TimerWindow, identifier);
+  const int32_t frameCount = Frames.Count();
+  if (currentFrame_ == 0 || frameCount == 0) return 0;
+
+  const int32_t previous = currentFrame_;
+  const animate::FrameAdvance advance =
+      animate::AdvanceFrame(currentFrame_, animate::PlayableFrames(frameCount, builtFrames_));
+  currentFrame_ = advance.next;
+  bool keepGoing = true;
+  if (frameCount == 1) {
+    loopsRemaining_ = 0;
+    animationState_ = kStopped;
+    keepGoing = false;
+  } else if (advance.wrapped && ImageInfo_.Loops != 0) {
+    loopsRemaining_ = Decrement(loopsRemaining_);
+    if (loopsRemaining_ == 0) {
+      animationState_ = kStopped;
+      keepGoing = false;
+    }
+  }
+
+  host_.Refresh();
+  const std::weak_ptr<int> alive = lifeToken_;
+  const uint64_t generation = loadGeneration_;
+  RaiseFrameChanged(previous, true);
+
+  // The handler may have destroyed the control, or loaded or cleared a GIF:
+  // the frames this tick advanced through and the binding it came through are
+  // gone, and whatever the handler loaded runs on its own timers.
+  if (alive.expired() || generation != loadGeneration_) return 0;
+  if (keepGoing) {
+    // A handler that stopped, paused or stepped the animation keeps it so;
+    // one that played or restarted it has already armed the same timer.
+    if (animationState_ == kPlaying && TimerCallback != 0) {
+      user::SetTimer(window, identifier, static_cast<user::UINT>(FrameDelay(currentFrame_)),
+                     ToTimerProc(TimerCallback));
+    }
+  } else if (animationState_ != kPlaying) {
+    // Not when the handler started the animation again.
+    if (events_) events_->LoopsEnded();
+  }
+  return 0;
+}
+
+int32_t ucAniGIF::DeferredBuildTick(user::HWND window, uint32_t, uintptr_t identifier, uint32_t) {
+  user::KillTimer(window, identifier);
+  SetAnimationTimer(kModeStop);
+  // Nothing left to build once the completion has released the parse data.
+  if (currentFrame_ == 0 || FrameSpans.Empty() || builtFrames_ >= Frames.Count()) return 0;
+  bool initial = false;
+  BuildFrames(initial);
+  return 0;
+}
+
+void ucAniGIF::OnShow() {
+  if (animationState_ == kPaused) SetAnimationTimer(kModeFrameTimer);
+}
+
+void ucAniGIF::OnHide() {
+  Action(kActionPause);
+}
+
 }  // namespace anigif

@@ -194,6 +194,9 @@ class ucAniGIF final : public host::HostedControl {
   // Bookkeeping the members above do not carry.
   int32_t builtFrames_ = 0;      // frames drawn into the strip so far
   uint64_t loadGeneration_ = 0;  // bumped by every ClearGif; a tick re-checks it
+  // Expires with the instance: code that raised an event checks it before it
+  // touches the instance again (a handler may destroy the control).
+  std::shared_ptr<int> lifeToken_ = std::make_shared<int>(0);
 };
 
 }  // namespace anigif
