@@ -6,11 +6,18 @@
 namespace anigif {
 
 // Rounds to the nearest integer, ties to even (the host's rounding of lengths).
+// A NaN or a value outside the 32-bit range raises the overflow error (6), as
+// the host's integer conversion does.
 int32_t Nearest(double value);
 
 // Width/Height in: the client size, out: the drawn size. W and H are the natural
-// size. Returns false (nothing changed) when W or H is 0 in a mode that divides.
+// size. Returns false and changes nothing when W or H is below 1 in a mode that
+// divides by them (1, 2, 3 and the values outside 0..4): such an image has no
+// scale, so the factors keep what they held and the control keeps its size.
 bool ComputeStretchRule(int32_t mode, int32_t W, int32_t H, int32_t& Width, int32_t& Height,
                         float& ScaleX, float& ScaleY);
+
+// True when the factors draw with stretching: anything but exactly 1.0 in both.
+bool IsStretched(float ScaleX, float ScaleY);
 
 }  // namespace anigif

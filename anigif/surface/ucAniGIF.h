@@ -197,6 +197,11 @@ class ucAniGIF final : public host::HostedControl {
   // Expires with the instance: code that raised an event checks it before it
   // touches the instance again (a handler may destroy the control).
   std::shared_ptr<int> lifeToken_ = std::make_shared<int>(0);
+  // render/: set while the resize handler changes the extent (the negated
+  // height cannot mark an image of height 0), and the number of colour-table
+  // loads into the strip, for tests of the cache marker.
+  bool resizing_ = false;
+  int64_t colorTableLoads_ = 0;
 };
 
 }  // namespace anigif
