@@ -1,0 +1,346 @@
+#include "platform/gtk/control_widget.h"
+
+#include <cmath>
+
+#include "platform/base/runtime_error.h"
+#include "platform/gtk/cursor_shape.h"
+#include "platform/gtk/message_box.h"
+#include "platform/gtk/mouse_state.h"
+#include "platform/gtk/twips.h"
+
+namespace gtkhost {
+
+namespace {
+constexpr int32_t kHitResultHit = 3;
+constexpr int32_t kErrInvalidPropertyValue = 380;
+constexpr int32_t kErrNoDownloads = 5;
+
+// Pixels per unit; the container measures in twips.
+float PixelsPer(host::ScaleUnit unit) {
+  switch (unit) {
+    case host::ScaleUnit::Pixels:
+      return 1.0f;
+    case host::ScaleUnit::Twips:
+    case host::ScaleUnit::ContainerPosition:
+    case host::ScaleUnit::ContainerSize:
+      return 1.0f / kTwipsPerPixel;
+  }
+  return 1.0f;
+}
+
+float Convert(float value, host::ScaleUnit from, host::ScaleUnit to) {
+  if (from == to) return value;
+  return value * PixelsPer(from) / PixelsPer(to);
+}
+
+int PenStyleOf(int32_t drawStyle) {
+  // Draw styles 0..6 are the pen styles of the same number.
+  return drawStyle >= 0 && drawStyle <= 6 ? drawStyle : gdi::PS_SOLID;
+}
+}  // namespace
+
+ControlWidget::ControlWidget(user::HWND containerWindow, int widthPx, int heightPx)
+    : container_(containerWindow) {
+  area_ = gtk_drawing_area_new();
+  g_object_ref_sink(area_);
+  gtk_widget_set_size_request(area_, widthPx, heightPx);
+  gtk_widget_add_events(area_,
+                        GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_POINTER_MOTION_MASK);
+  g_signal_connect(area_, "draw", G_CALLBACK(&ControlWidget::OnDraw), this);
+  g_signal_connect(area_, "size-allocate", G_CALLBACK(&ControlWidget::OnSizeAllocate), this);
+  g_signal_connect(area_, "map", G_CALLBACK(&ControlWidget::OnMap), this);
+  g_signal_connect(area_, "unmap", G_CALLBACK(&ControlWidget::OnUnmap), this);
+  g_signal_connect(area_, "realize", G_CALLBACK(&ControlWidget::OnRealize), this);
+  g_signal_connect(area_, "button-press-event", G_CALLBACK(&ControlWidget::OnButtonPress), this);
+  g_signal_connect(area_, "button-release-event", G_CALLBACK(&ControlWidget::OnButtonRelease),
+                   this);
+  g_signal_connect(area_, "motion-notify-event", G_CALLBACK(&ControlWidget::OnMotion), this);
+  Resize(widthPx, heightPx);
+}
+
+ControlWidget::~ControlWidget() {
+  g_signal_handlers_disconnect_by_data(area_, this);
+  if (downloads_ != nullptr) downloads_->CancelAll(*this);
+  DeselectOutlinePen();
+  surface_.Release();
+  if (GtkWidget* parent = gtk_widget_get_parent(area_)) {
+    gtk_container_remove(GTK_CONTAINER(parent), area_);
+  }
+  gtk_widget_destroy(area_);
+  g_object_unref(area_);
+}
+
+void ControlWidget::SetDownloadService(host::DownloadService* service) {
+  if (downloads_ != nullptr && downloads_ != service) downloads_->CancelAll(*this);
+  downloads_ = service;
+}
+
+void ControlWidget::SetBackColor(uint32_t colorref) {
+  backColor_ = colorref;
+}
+
+void ControlWidget::ReadProperties(const store::PropertyBag& bag) {
+  if (control_ != nullptr) control_->OnReadProperties(bag);
+}
+
+void ControlWidget::WriteProperties(store::PropertyBag& bag) {
+  if (control_ != nullptr) control_->OnWriteProperties(bag);
+}
+
+// ---- Surface and painting ----
+
+bool ControlWidget::Resize(int width, int height) {
+  if (surface_.valid() && surface_.width() == width && surface_.height() == height) return false;
+  if (!surface_.valid() && (width <= 0 || height <= 0)) return false;
+  DeselectOutlinePen();
+  surface_.Create(width, height);
+  SelectOutlinePen();
+  stale_ = true;
+  return true;
+}
+
+void ControlWidget::SelectOutlinePen() {
+  if (!surface_.valid()) return;
+  pen_ = gdi::CreatePen(PenStyleOf(drawStyle_), 1, ResolveColor(foreColor_));
+  if (pen_ != nullptr) oldPen_ = gdi::SelectObject(surface_.dc(), AsObject(pen_));
+  // The outline is drawn without filling: the surface's brush is the hollow one.
+  oldBrush_ = gdi::SelectObject(surface_.dc(), gdi::GetStockObject(gdi::NULL_BRUSH));
+}
+
+void ControlWidget::DeselectOutlinePen() {
+  if (surface_.valid()) {
+    if (oldBrush_ != nullptr) gdi::SelectObject(surface_.dc(), oldBrush_);
+    if (oldPen_ != nullptr) gdi::SelectObject(surface_.dc(), oldPen_);
+  }
+  oldBrush_ = nullptr;
+  oldPen_ = nullptr;
+  if (pen_ != nullptr) gdi::DeleteObject(AsObject(pen_));
+  pen_ = nullptr;
+}
+
+void ControlWidget::SetDrawStyle(int32_t style) {
+  drawStyle_ = style;
+  DeselectOutlinePen();
+  SelectOutlinePen();
+}
+
+void ControlWidget::SetForeColor(uint32_t color) {
+  foreColor_ = color;
+  DeselectOutlinePen();
+  SelectOutlinePen();
+}
+
+void ControlWidget::PaintSurface() {
+  if (!surface_.valid()) return;
+  surface_.Fill(backColor_);
+  ++paints_;
+  stale_ = false;
+  if (control_ != nullptr) control_->OnPaint();
+  surface_.MarkDirty();
+}
+
+void ControlWidget::Refresh() {
+  // A control that is not on the screen has nothing to repaint; the first draw
+  // after it appears paints it.
+  if (!mapped_) {
+    stale_ = true;
+    return;
+  }
+  PaintSurface();
+  gtk_widget_queue_draw(area_);
+}
+
+gboolean ControlWidget::OnDraw(GtkWidget*, cairo_t* cr, gpointer data) {
+  auto* self = static_cast<ControlWidget*>(data);
+  if (!self->surface_.valid()) return TRUE;
+  if (self->stale_) self->PaintSurface();
+  cairo_set_source_surface(cr, self->surface_.cairo(), 0, 0);
+  cairo_paint(cr);
+  if (self->shownObserver_) {
+    auto observer = self->shownObserver_;
+    observer();
+  }
+  return TRUE;
+}
+
+void ControlWidget::OnSizeAllocate(GtkWidget*, GdkRectangle* allocation, gpointer data) {
+  auto* self = static_cast<ControlWidget*>(data);
+  if (self->Resize(allocation->width, allocation->height) && self->control_ != nullptr) {
+    self->control_->OnResize();
+  }
+}
+
+void ControlWidget::SetExtent(float widthTwips, float heightTwips) {
+  const int width = std::max(0, TwipsToPixels(widthTwips));
+  const int height = std::max(0, TwipsToPixels(heightTwips));
+  gtk_widget_set_size_request(area_, width, height);
+  // The control relies on its resize notification arriving before this returns;
+  // the allocation that follows finds the surface already at that size.
+  if (Resize(width, height) && control_ != nullptr) control_->OnResize();
+  gtk_widget_queue_resize(area_);
+}
+
+void ControlWidget::OnMap(GtkWidget*, gpointer data) {
+  auto* self = static_cast<ControlWidget*>(data);
+  self->mapped_ = true;
+  self->stale_ = true;
+  if (self->control_ != nullptr) self->control_->OnShow();
+}
+
+void ControlWidget::OnUnmap(GtkWidget*, gpointer data) {
+  auto* self = static_cast<ControlWidget*>(data);
+  self->mapped_ = false;
+  if (self->control_ != nullptr) self->control_->OnHide();
+}
+
+void ControlWidget::OnRealize(GtkWidget*, gpointer data) {
+  static_cast<ControlWidget*>(data)->ApplyCursor();
+}
+
+// ---- Mouse ----
+
+bool ControlWidget::Hit(float x, float y) {
+  if (control_ == nullptr || !enabled_) return false;
+  int32_t hit = 0;
+  control_->OnHitTest(x, y, hit);
+  return hit == kHitResultHit;
+}
+
+gboolean ControlWidget::OnButtonPress(GtkWidget*, GdkEventButton* event, gpointer data) {
+  auto* self = static_cast<ControlWidget*>(data);
+  // A double click arrives as two presses and then this extra event; the presses carry it.
+  if (event->type != GDK_BUTTON_PRESS) return self->enabled_;
+  const int16_t button = ButtonOf(event->button);
+  const float x = static_cast<float>(event->x), y = static_cast<float>(event->y);
+  if (button == 0 || !self->Hit(x, y)) return FALSE;
+  if (button == kLeftButton) self->pressed_ = true;
+  self->control_->OnMouseDown(button, ShiftOf(event->state), x, y);
+  return TRUE;
+}
+
+gboolean ControlWidget::OnButtonRelease(GtkWidget* widget, GdkEventButton* event, gpointer data) {
+  auto* self = static_cast<ControlWidget*>(data);
+  const int16_t button = ButtonOf(event->button);
+  const float x = static_cast<float>(event->x), y = static_cast<float>(event->y);
+  const bool wasPressed = self->pressed_ && button == kLeftButton;
+  if (button == kLeftButton) self->pressed_ = false;
+  if (button == 0 || !self->Hit(x, y)) return FALSE;
+  self->control_->OnMouseUp(button, ShiftOf(event->state), x, y);
+  // A click is a left press and release both on the control; the handler above
+  // may have disabled or detached it.
+  const int w = gtk_widget_get_allocated_width(widget);
+  const int h = gtk_widget_get_allocated_height(widget);
+  if (wasPressed && x >= 0 && y >= 0 && x < w && y < h && self->control_ != nullptr &&
+      self->enabled_) {
+    self->control_->OnClick();
+  }
+  return TRUE;
+}
+
+gboolean ControlWidget::OnMotion(GtkWidget*, GdkEventMotion* event, gpointer data) {
+  auto* self = static_cast<ControlWidget*>(data);
+  const float x = static_cast<float>(event->x), y = static_cast<float>(event->y);
+  if (!self->Hit(x, y)) return FALSE;
+  self->control_->OnMouseMove(ButtonsHeld(event->state), ShiftOf(event->state), x, y);
+  return TRUE;
+}
+
+void ControlWidget::SetMousePointer(int16_t pointer) {
+  if (!IsPointerShape(pointer)) {
+    throw vb::RuntimeError(kErrInvalidPropertyValue, "ucAniGIF", "Invalid property value");
+  }
+  mousePointer_ = pointer;
+  ApplyCursor();
+}
+
+void ControlWidget::SetMouseIcon(picture::PicturePtr icon) {
+  mouseIcon_ = std::move(icon);
+  ApplyCursor();
+}
+
+void ControlWidget::ApplyCursor() {
+  GdkWindow* window = gtk_widget_get_window(area_);
+  if (window == nullptr) return;
+  GdkDisplay* display = gtk_widget_get_display(area_);
+  GdkCursor* cursor = nullptr;
+  if (mousePointer_ == kPointerCustom && mouseIcon_) {
+    // The icon's transparent pixels are not drawn: a key colour marks them.
+    constexpr uint32_t kKey = 0x00FF00FF;
+    DibSurface icon;
+    if (icon.Create(mouseIcon_->PixelWidth(), mouseIcon_->PixelHeight())) {
+      icon.Fill(kKey);
+      mouseIcon_->Render(icon.dc(), 0, 0, icon.width(), icon.height(), 0, mouseIcon_->Height(),
+                         mouseIcon_->Width(), -mouseIcon_->Height());
+      cairo_surface_t* argb =
+          cairo_image_surface_create(CAIRO_FORMAT_ARGB32, icon.width(), icon.height());
+      cairo_surface_flush(argb);
+      unsigned char* out = cairo_image_surface_get_data(argb);
+      const int stride = cairo_image_surface_get_stride(argb);
+      for (int y = 0; y < icon.height(); ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(out + static_cast<ptrdiff_t>(y) * stride);
+        for (int x = 0; x < icon.width(); ++x) {
+          const uint32_t rgb = icon.PixelAt(x, y);
+          row[x] = rgb == 0xFF00FF ? 0u : (0xFF000000u | rgb);
+        }
+      }
+      cairo_surface_mark_dirty(argb);
+      cursor = gdk_cursor_new_from_surface(display, argb, 0, 0);
+      cairo_surface_destroy(argb);
+    }
+  } else if (const char* name = CursorName(mousePointer_)) {
+    cursor = gdk_cursor_new_from_name(display, name);
+  }
+  gdk_window_set_cursor(window, cursor);
+  if (cursor != nullptr) g_object_unref(cursor);
+}
+
+// ---- Units, container, store, downloads, messages ----
+
+float ControlWidget::ScaleX(float value, host::ScaleUnit from, host::ScaleUnit to) const {
+  return Convert(value, from, to);
+}
+
+float ControlWidget::ScaleY(float value, host::ScaleUnit from, host::ScaleUnit to) const {
+  return Convert(value, from, to);
+}
+
+user::HWND ControlWidget::ParentWindow(const std::string& propertyName) const {
+  if (g_ascii_strcasecmp(propertyName.c_str(), "hWnd") != 0) return nullptr;
+  return user::IsWindow(container_) ? container_ : nullptr;
+}
+
+void ControlWidget::PropertyChanged(const std::string&) {
+  ++notices_;
+}
+
+std::unique_ptr<store::PropertyBag> ControlWidget::NewPropertyBag() const {
+  return std::make_unique<store::PropertyBag>();
+}
+
+void ControlWidget::AsyncRead(const std::string& target, host::AsyncReadType type,
+                              const std::string& propertyName, uint32_t options) {
+  if (downloads_ == nullptr) {
+    throw vb::RuntimeError(kErrNoDownloads, "AsyncRead", "No download service");
+  }
+  downloads_->AsyncRead(*this, target, type, propertyName, options);
+}
+
+void ControlWidget::CancelAsyncRead(const std::string& propertyName) {
+  if (downloads_ != nullptr) downloads_->CancelAsyncRead(*this, propertyName);
+}
+
+void ControlWidget::OnAsyncReadProgress(host::AsyncProperty& property) {
+  if (control_ != nullptr) control_->OnAsyncReadProgress(property);
+}
+
+void ControlWidget::OnAsyncReadComplete(host::AsyncProperty& property) {
+  if (control_ != nullptr) control_->OnAsyncReadComplete(property);
+}
+
+int32_t ControlWidget::MsgBox(const std::string& text, uint32_t flags, const std::string& title) {
+  GtkWidget* toplevel = gtk_widget_get_toplevel(area_);
+  GtkWindow* parent = GTK_IS_WINDOW(toplevel) ? GTK_WINDOW(toplevel) : nullptr;
+  return ShowMessageBox(parent, text, flags, title);
+}
+
+}  // namespace gtkhost

@@ -1,0 +1,20 @@
+#pragma once
+// Window regions: a GDI region as the rectangles of a cairo region, and a GTK
+// window's shape (what it draws and what takes pointer input) set from it.
+#include <cairo.h>
+#include <gtk/gtk.h>
+
+#include "platform/gdi/gdi.h"
+
+namespace gtkhost {
+
+// The pixels inside the region as one row-run rectangle per run, rows with equal
+// runs merged. nullptr for a region the module does not know. The caller destroys it.
+cairo_region_t* RegionToCairo(gdi::HRGN region);
+
+// SetWindowRgn: makes the region the window's shape for drawing and input and,
+// as the system does, takes ownership of the region (it is deleted here). With
+// redraw the window is redrawn. Returns FALSE for an unknown region.
+gdi::BOOL SetWindowRgn(GtkWidget* window, gdi::HRGN region, gdi::BOOL redraw);
+
+}  // namespace gtkhost
