@@ -1,0 +1,108 @@
+// Mirroring: frames are flipped in place in the strip (and the canvas with its
+// mask), by the difference between the style they stand at and the target, so
+// the same call applies a style to fresh frames and changes one style to another.
+#include <algorithm>
+
+#include "anigif/surface/ucAniGIF.h"
+
+namespace anigif {
+
+namespace {
+
+constexpr int32_t kFlipHorizontal = 1;
+constexpr int32_t kFlipVertical = 2;
+constexpr int32_t kStyleBits = kFlipHorizontal | kFlipVertical;
+// Frame 1 already stands at the stored style, frames 2 and up not yet.
+constexpr int32_t kFirstFrameMirrored = 0x20;
+
+constexpr int32_t kStatePlaying = 1;
+constexpr int32_t kActionPlay = 1;
+constexpr int32_t kActionPause = 2;
+
+gdi::HGDIOBJ AsObject(gdi::HBITMAP bitmap) {
+  return reinterpret_cast<gdi::HGDIOBJ>(bitmap);
+}
+
+// Flips the block (x, 0, w, h) of dc onto itself: negative source extents
+// make the copy a mirror image.
+void FlipInPlace(gdi::HDC dc, int32_t x, int32_t w, int32_t h, int32_t D) {
+  const bool horizontal = (D & kFlipHorizontal) != 0;
+  const bool vertical = (D & kFlipVertical) != 0;
+  const int32_t sx = horizontal ? x + w - 1 : x;
+  const int32_t sw = horizontal ? -w : w;
+  const int32_t sy = vertical ? h - 1 : 0;
+  const int32_t sh = vertical ? -h : h;
+  gdi::StretchBlt(dc, x, 0, w, h, dc, sx, sy, sw, sh, gdi::SRCCOPY);
+}
+
+}  // namespace
+
+void ucAniGIF::MirrorFrames(int32_t Target, bool FirstOnly, bool WithCanvas) {
+  int32_t Start = 1;
+  if ((mirrored_ & kFirstFrameMirrored) != 0) {
+    mirrored_ &= ~kFirstFrameMirrored;
+    Start = 2;
+  }
+  const int32_t D = (mirrored_ ^ Target) & kStyleBits;
+  if (D == 0) return;
+
+  const int32_t W = ImageInfo_.Width;
+  const int32_t H = ImageInfo_.Height < 0 ? -ImageInfo_.Height : ImageInfo_.Height;
+  // A frame not built yet still has its stream position in Offset and nothing
+  // in the strip: the build brings it to the style when it is drawn.
+  const int32_t Last = std::min(FirstOnly ? 1 : Frames.Count(), builtFrames_);
+  for (int32_t i = Start; i <= Last; ++i) {
+    GifFrame& f = Frames(i);
+    if ((D & kFlipHorizontal) != 0) f.Left = W - (f.Left + f.Width);
+    if ((D & kFlipVertical) != 0) f.Top = H - (f.Top + f.Height);
+    FlipInPlace(FrameStrip.DC, f.Offset, f.Width, f.Height, D);
+  }
+
+  if (WithCanvas && Canvas.Bitmap != nullptr) {
+    FlipInPlace(Canvas.DC, 0, W, H, D);
+    if (Canvas.MaskBitmap != nullptr) {
+      gdi::SelectObject(Canvas.DC, AsObject(Canvas.MaskBitmap));
+      FlipInPlace(Canvas.DC, 0, W, H, D);
+      gdi::SelectObject(Canvas.DC, AsObject(Canvas.Bitmap));
+    }
+  }
+}
+
+int32_t ucAniGIF::Mirrored() const {
+  return mirrored_;
+}
+
+void ucAniGIF::Mirrored(int32_t MirrorStyle) {
+  if (MirrorStyle < 0 || MirrorStyle > 3) return;
+  if (currentFrame_ == 0) {
+    mirrored_ = MirrorStyle;
+    host_.PropertyChanged("Mirrored");
+    return;
+  }
+  if (MirrorStyle == mirrored_) return;
+
+  const int32_t state = animationState_;
+  const std::weak_ptr<int> alive = lifeToken_;
+  Action(kActionPause);
+  const bool runMode = UserMode();
+  if ((mirrored_ & kFirstFrameMirrored) != 0 && builtFrames_ < Frames.Count()) {
+    // Between frame 1 and the deferred build: frame 1 (and the canvas it was
+    // composed on) goes from the stored style to the new one; the marker stays,
+    // so the build flips frames 2 and up from their built, unflipped state.
+    mirrored_ &= ~kFirstFrameMirrored;
+    MirrorFrames(MirrorStyle, true, runMode);
+    mirrored_ = MirrorStyle | kFirstFrameMirrored;
+  } else {
+    MirrorFrames(MirrorStyle, !runMode, runMode);
+    mirrored_ = MirrorStyle;
+  }
+  if (state == kStatePlaying) {
+    Action(kActionPlay);
+  } else {
+    Refresh();
+  }
+  if (alive.expired()) return;
+  host_.PropertyChanged("Mirrored");
+}
+
+}  // namespace anigif
