@@ -5,7 +5,9 @@
 // loop, recorded change notices and message boxes, an in-memory property store
 // and a pluggable download service.
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/host/control_host.h"
@@ -70,7 +72,7 @@ class HeadlessHost final : public host::ControlHost {
 
   int width() const { return width_; }
   int height() const { return height_; }
-  // Surface pixel as 0x00RRGGBB.
+  // Surface pixel as 0x00RRGGBB; std::out_of_range outside the surface.
   uint32_t PixelAt(int x, int y) const;
   const gdi::DibView& Surface() const { return view_; }
   int PaintCount() const { return paints_; }
@@ -86,10 +88,26 @@ class HeadlessHost final : public host::ControlHost {
   const std::vector<std::pair<float, float>>& ExtentRequests() const { return extents_; }
 
   static constexpr float kTwipsPerPixel = 15.0f;
+  // Client sizes are clamped to 0..kMaxClientPixels in each direction. A surface
+  // beyond the DIB budget is not created: paints then draw into a DC without one.
+  static constexpr int kMaxClientPixels = 32767;
 
  private:
+  // Routes a download's notifications to whichever control is attached when they arrive.
+  class ControlSink final : public host::AsyncReadSink {
+   public:
+    explicit ControlSink(HeadlessHost& owner) : owner_(owner) {}
+    void OnAsyncReadProgress(host::AsyncProperty& property) override;
+    void OnAsyncReadComplete(host::AsyncProperty& property) override;
+
+   private:
+    HeadlessHost& owner_;
+  };
+
   void CreateSurface(int widthPx, int heightPx);
   void DestroySurface();
+  void Resize(int widthPx, int heightPx);  // surface, then the resize notification
+  void RecreatePen();
   float Convert(float value, host::ScaleUnit from, host::ScaleUnit to) const;
 
   user::VirtualClockLoop& loop_;
@@ -114,6 +132,8 @@ class HeadlessHost final : public host::ControlHost {
   picture::PicturePtr mouseIcon_;
   host::DownloadService* downloads_ = nullptr;
   int paints_ = 0;
+  bool painting_ = false;  // a repaint requested from inside the paint notification is dropped
+  ControlSink sink_{*this};
   std::vector<std::string> notices_;
   std::vector<Message> messages_;
   std::vector<std::pair<float, float>> extents_;

@@ -1,2 +1,0 @@
-// PLACEHOLDER: the headless module is implemented here.
-namespace velmora_placeholder_headless {}
