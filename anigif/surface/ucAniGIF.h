@@ -121,6 +121,7 @@ class ucAniGIF final : public host::HostedControl {
 
  private:
   friend struct ucAniGIFInternals;  // white-box access for the tests
+  friend struct ucAniGIFRenderInternals;  // white-box access for the rendering tests
 
   // decode/
   int32_t ParseGifStreamIntoMembers();
