@@ -120,7 +120,7 @@ class ucAniGIF final : public host::HostedControl {
                             uint32_t time);
 
  private:
-  friend struct ucAniGIFInternals;  // white-box access for the tests
+  friend struct ucAniGIFInternals;        // white-box access for the tests
   friend struct ucAniGIFRenderInternals;  // white-box access for the rendering tests
 
   // decode/
