@@ -33,8 +33,13 @@ class Picture {
 
 using PicturePtr = std::shared_ptr<const Picture>;
 
+// A picture whose logical screen or whose image has more pixels than this is
+// refused before any pixel memory is allocated (a hostile header cannot exhaust memory).
+inline constexpr uint64_t kMaxPicturePixels = uint64_t{64} << 20;  // 64 Mi pixels
+
 // Loads a picture from an encoded stream; no picture (nullptr) for bytes that are
-// no decodable GIF, for an image of width or height 0, or for one too large to hold.
+// no decodable GIF (also truncated data or an image without a colour table), for
+// an image of width or height 0, or for one too large to hold (kMaxPicturePixels).
 PicturePtr LoadPicture(const uint8_t* bytes, size_t count);
 
 // Live picture objects, for leak tests.

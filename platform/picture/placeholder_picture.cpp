@@ -1,2 +1,0 @@
-// PLACEHOLDER: the picture module is implemented here.
-namespace velmora_placeholder_picture {}
