@@ -17,70 +17,77 @@ constexpr int32_t kPacketData = 254;  // data bytes of a full sub-block
 constexpr size_t kRoomNeeded = 260;   // grow when fewer than this many bytes are left
 constexpr size_t kRoomStep = 512;
 
-// Packs codes least significant bit first into 254-byte data sub-blocks and
-// appends them to the output, growing it as it fills.
-class GifCodeWriter {
- public:
-  GifCodeWriter(std::vector<uint8_t>& output, size_t outputPos)
-      : output_(output), outputPos_(outputPos) {}
-
-  // code >= 0 appends the code at the current width; -1 writes out the pending
-  // bits and the last, partly filled sub-block.
-  void WriteGifCode(int32_t code) {
-    if (code >= 0) {
-      pendingBits_ |= static_cast<uint32_t>(code) << pendingCount_;
-      pendingCount_ += codeWidth;
-      while (pendingCount_ >= 8) {
-        packet_[static_cast<size_t>(packetPos_)] = static_cast<uint8_t>(pendingBits_);
-        pendingBits_ >>= 8;
-        pendingCount_ -= 8;
-        if (packetPos_ == kPacketData) {
-          packet_[0] = static_cast<uint8_t>(kPacketData);
-          MakeRoom();
-          std::memcpy(output_.data() + outputPos_, packet_.data(), packet_.size());
-          outputPos_ += packet_.size();
-          packetPos_ = 0;
-        }
-        ++packetPos_;
-      }
-      return;
-    }
-    if (pendingCount_ != 0) {
-      packet_[static_cast<size_t>(packetPos_)] = static_cast<uint8_t>(pendingBits_);
-      ++packetPos_;
-      pendingBits_ = 0;
-      pendingCount_ = 0;
-    }
-    // Room also when nothing is left to write: the block terminator and the
-    // trailer follow at the output position.
-    MakeRoom();
-    const int32_t m = packetPos_ - 1;
-    if (m >= 1) {
-      packet_[0] = static_cast<uint8_t>(m);
-      std::memcpy(output_.data() + outputPos_, packet_.data(), static_cast<size_t>(m) + 1);
-      outputPos_ += static_cast<size_t>(m) + 1;
-    }
-    packetPos_ = 1;
-  }
-
-  size_t OutputPos() const { return outputPos_; }
-
+// What WriteGifCode reads and updates: where the next sub-block goes, the bits
+// not yet stored (at most 7 between codes), the code width and the next free
+// data byte of the packet.
+struct GifCodeState {
+  size_t outputPos = 0;
+  uint32_t pendingBits = 0;
+  int32_t pendingCount = 0;
   int32_t codeWidth = 9;
-
- private:
-  void MakeRoom() {
-    // resize keeps the contents and zero-fills; the vector's own capacity
-    // doubling keeps the growth linear overall.
-    if (output_.size() - 1 < outputPos_ + kRoomNeeded) output_.resize(outputPos_ + kRoomStep + 1);
-  }
-
-  std::vector<uint8_t>& output_;
-  size_t outputPos_;
-  uint32_t pendingBits_ = 0;  // at most 7 bits between codes, 19 while a code goes in
-  int32_t pendingCount_ = 0;
-  int32_t packetPos_ = 1;  // next free data byte, 1..254
-  std::array<uint8_t, kPacketData + 1> packet_{};
+  int32_t packetPos = 1;  // 1..254
 };
+
+// Byte 0 receives the size of the sub-block being filled, bytes 1..254 its
+// data. Byte 255 is slack: a code may store one byte past the data before the
+// packet goes out.
+using Packet = std::array<uint8_t, kPacketData + 2>;
+
+// Grows the output, zero-filled, when fewer than kRoomNeeded bytes are left
+// after `at`. resize keeps the contents; the vector's own capacity doubling
+// keeps the growth linear overall.
+void MakeRoom(std::vector<uint8_t>& output, size_t at) {
+  if (output.size() - 1 < at + kRoomNeeded) output.resize(at + kRoomStep + 1);
+}
+
+// Appends the first `count` packet bytes to the output; returns the new position.
+[[gnu::noinline]] size_t PutPacket(std::vector<uint8_t>& output, size_t at, const Packet& packet,
+                                   size_t count) {
+  MakeRoom(output, at);
+  std::memcpy(output.data() + at, packet.data(), count);
+  return at + count;
+}
+
+// code >= 0 packs the code at the current width, least significant bit first,
+// into the packet, which goes out whenever its 254 data bytes are full; -1
+// writes out the pending bits and the last, partly filled sub-block.
+inline void WriteGifCode(int32_t code, GifCodeState& s, Packet& packet,
+                         std::vector<uint8_t>& output) {
+  if (code >= 0) {
+    // At most 7 pending bits plus a code of 9 to 12 bits: one or two whole
+    // bytes are ready. Both are stored; the position advances past the whole ones.
+    s.pendingBits |= static_cast<uint32_t>(code) << s.pendingCount;
+    s.pendingCount += s.codeWidth;
+    const int32_t whole = s.pendingCount >> 3;
+    packet[static_cast<size_t>(s.packetPos)] = static_cast<uint8_t>(s.pendingBits);
+    packet[static_cast<size_t>(s.packetPos) + 1] = static_cast<uint8_t>(s.pendingBits >> 8);
+    s.packetPos += whole;
+    s.pendingBits >>= 8 * whole;
+    s.pendingCount &= 7;
+    if (s.packetPos > kPacketData) {
+      packet[0] = static_cast<uint8_t>(kPacketData);
+      s.outputPos = PutPacket(output, s.outputPos, packet, kPacketData + 1);
+      packet[1] = packet[kPacketData + 1];  // a byte that went past the full packet
+      s.packetPos -= kPacketData;
+    }
+    return;
+  }
+  if (s.pendingCount != 0) {
+    packet[static_cast<size_t>(s.packetPos)] = static_cast<uint8_t>(s.pendingBits);
+    ++s.packetPos;
+    s.pendingBits = 0;
+    s.pendingCount = 0;
+  }
+  const int32_t m = s.packetPos - 1;
+  if (m >= 1) {
+    packet[0] = static_cast<uint8_t>(m);
+    s.outputPos = PutPacket(output, s.outputPos, packet, static_cast<size_t>(m) + 1);
+  }
+  // Room also when nothing was left to write: the block terminator and the
+  // trailer follow at the output position.
+  MakeRoom(output, s.outputPos);
+  s.packetPos = 1;
+}
 
 // The hash table and the code table side by side, so a lookup touches one
 // cache line. A free entry has key -1 (every byte 0xFF).
@@ -94,12 +101,16 @@ void ResetHashTable(HashTable& table) {
   std::memset(table.data(), 0xFF, sizeof(table));
 }
 
-void EncodePixels(const FramePixels& pixels, GifCodeWriter& writer) {
+// Encodes the pixels into LZW sub-blocks from `at` on; returns where they end.
+size_t EncodePixels(const FramePixels& pixels, std::vector<uint8_t>& output, size_t at) {
   HashTable table;
   ResetHashTable(table);
+  Packet packet{};
+  GifCodeState s;
+  s.outputPos = at;
   int32_t nextFree = kFirstFreeCode;
-  int32_t largest = (1 << writer.codeWidth) - 1;
-  writer.WriteGifCode(kClearCode);
+  int32_t largest = (1 << s.codeWidth) - 1;
+  WriteGifCode(kClearCode, s, packet, output);
 
   int32_t prefix = pixels.topRow[0];
   for (int32_t r = 0; r < pixels.height; ++r) {
@@ -108,48 +119,43 @@ void EncodePixels(const FramePixels& pixels, GifCodeWriter& writer) {
       const int32_t c = row[x];
       const int32_t key = (c << 12) + prefix;
       int32_t i = (c << kHashShift) ^ prefix;
-      if (table[static_cast<size_t>(i)].key == key) {
+      int32_t k = table[static_cast<size_t>(i)].key;
+      if (k != key && k >= 0) {
+        // Secondary probe. Past the first entry, one holding 0 ends the chain
+        // as a free one does.
+        const int32_t step = i == 0 ? 1 : kHashSize - i;
+        do {
+          i -= step;
+          i += (i >> 31) & kHashSize;  // i < 0: wrap around
+          k = table[static_cast<size_t>(i)].key;
+        } while ((k != key) & (k > 0));
+      }
+      if (k == key) {
         prefix = table[static_cast<size_t>(i)].code;
         continue;
       }
-      if (table[static_cast<size_t>(i)].key >= 0) {
-        // Secondary probe. An entry holding 0 ends the chain as a free one does.
-        const int32_t step = i == 0 ? 1 : kHashSize - i;
-        bool found = false;
-        for (;;) {
-          i -= step;
-          if (i < 0) i += kHashSize;
-          const HashEntry& e = table[static_cast<size_t>(i)];
-          if (e.key == key) {
-            prefix = e.code;
-            found = true;
-            break;
-          }
-          if (e.key <= 0) break;
-        }
-        if (found) continue;
-      }
-      writer.WriteGifCode(prefix);
+      WriteGifCode(prefix, s, packet, output);
       prefix = c;
       table[static_cast<size_t>(i)] = HashEntry{key, nextFree};
       if (nextFree > largest) {
         if (nextFree == kCodeLimit) {
-          writer.WriteGifCode(kClearCode);  // at 12 bits: the width changes after it
+          WriteGifCode(kClearCode, s, packet, output);  // at 12 bits: the width changes after it
           ResetHashTable(table);
-          writer.codeWidth = 9;
+          s.codeWidth = 9;
           largest = (1 << 9) - 1;
           nextFree = kFirstFreeCode - 1;
         } else {
-          ++writer.codeWidth;
-          largest = (1 << writer.codeWidth) - 1;
+          ++s.codeWidth;
+          largest = (1 << s.codeWidth) - 1;
         }
       }
       ++nextFree;
     }
   }
-  writer.WriteGifCode(prefix);
-  writer.WriteGifCode(kEndCode);
-  writer.WriteGifCode(-1);
+  WriteGifCode(prefix, s, packet, output);
+  WriteGifCode(kEndCode, s, packet, output);
+  WriteGifCode(-1, s, packet, output);
+  return s.outputPos;
 }
 
 void PutWord(std::vector<uint8_t>& out, size_t at, int32_t value) {
@@ -196,10 +202,7 @@ std::vector<uint8_t> EncodeFrameGif(const FramePixels& pixels, const int32_t* co
   out[p + 9] = 0;  // no local table, not interlaced
   out[p + 10] = kMinCodeSize;
 
-  GifCodeWriter writer(out, p + 11);
-  EncodePixels(pixels, writer);
-
-  const size_t e = writer.OutputPos();
+  const size_t e = EncodePixels(pixels, out, p + 11);
   out[e] = 0x00;      // block terminator
   out[e + 1] = 0x3B;  // trailer
   out.resize(e + 2);
