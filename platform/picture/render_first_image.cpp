@@ -51,13 +51,32 @@ void ClippedSpan(int64_t origin, int64_t extent, int64_t limit, int64_t* lo, int
   *hi = std::min<int64_t>(std::max(origin, origin + extent), limit);
 }
 
-// The image columns under a clipped destination row: either one contiguous run
-// (the usual unscaled, unmirrored case) or a per-column map with -1 where the
-// image is not.
+// The image columns under a span of destination columns: either one contiguous
+// run (the usual unscaled, unmirrored case) or a per-column map with -1 where
+// the image is not.
 struct ColumnMap {
   std::vector<int32_t> columns;
   int32_t runStart = -1;  // >= 0: columns[i] == runStart + i for every i
+  bool any = false;       // some column lies inside the image
 };
+
+void MapColumns(const Axis& across, const GifFirstImage& image, int64_t x0, int64_t x1,
+                ColumnMap* map) {
+  map->columns.resize(static_cast<size_t>(x1 - x0));
+  map->any = false;
+  bool contiguous = true;
+  for (int64_t x = x0; x < x1; ++x) {
+    const Wide screenColumn = across.Column(x);
+    const Wide column = screenColumn - image.left;
+    const bool inside = screenColumn >= 0 && screenColumn < image.screenWidth && column >= 0 &&
+                        column < image.width;
+    const int32_t value = inside ? static_cast<int32_t>(column) : -1;
+    map->columns[x - x0] = value;
+    map->any = map->any || inside;
+    contiguous = contiguous && inside && (x == x0 || value == map->columns[x - x0 - 1] + 1);
+  }
+  map->runStart = contiguous ? map->columns.front() : -1;
+}
 
 template <typename Store>
 void ConvertRow(const uint8_t* source, const ColumnMap& map, const ColourTranslation& translation,
@@ -79,6 +98,44 @@ void ConvertRow(const uint8_t* source, const ColumnMap& map, const ColourTransla
   }
 }
 
+// Writes one row of image indexes, through the translation, into a DIB line from column x0.
+void StoreRow(int bitCount, uint8_t* line, int64_t x0, const uint8_t* source, const ColumnMap& map,
+              const ColourTranslation& translation) {
+  switch (bitCount) {
+    case 8:
+      ConvertRow(source, map, translation,
+                 [line, x0](size_t i, uint32_t v) { line[x0 + i] = static_cast<uint8_t>(v); });
+      break;
+    case 1:
+      ConvertRow(source, map, translation, [line, x0](size_t i, uint32_t v) {
+        const size_t x = x0 + i;
+        const uint8_t mask = static_cast<uint8_t>(0x80 >> (x & 7));
+        line[x >> 3] = v != 0 ? (line[x >> 3] | mask) : (line[x >> 3] & ~mask);
+      });
+      break;
+    case 24:
+      ConvertRow(source, map, translation, [line, x0](size_t i, uint32_t v) {
+        uint8_t* p = line + (x0 + i) * 3;
+        p[0] = static_cast<uint8_t>(v);
+        p[1] = static_cast<uint8_t>(v >> 8);
+        p[2] = static_cast<uint8_t>(v >> 16);
+      });
+      break;
+    case 32:
+      ConvertRow(source, map, translation, [line, x0](size_t i, uint32_t v) {
+        uint8_t* p = line + (x0 + i) * 4;
+        p[0] = static_cast<uint8_t>(v);
+        p[1] = static_cast<uint8_t>(v >> 8);
+        p[2] = static_cast<uint8_t>(v >> 16);
+        p[3] = 0;
+      });
+      break;
+  }
+}
+
+// Columns are mapped in spans of this many, so the map stays small however wide the target.
+constexpr int64_t kColumnSpan = 65536;
+
 }  // namespace
 
 bool RenderFirstImage(const GifFirstImage& image, int32_t himetricWidth, int32_t himetricHeight,
@@ -86,6 +143,10 @@ bool RenderFirstImage(const GifFirstImage& image, int32_t himetricWidth, int32_t
                       const gdi::DibView& target) {
   if (r.cx == 0 || r.cy == 0 || r.cxSrc == 0 || r.cySrc == 0) return false;
   if (himetricWidth <= 0 || himetricHeight <= 0 || target.bits == nullptr) return false;
+  if (target.bitCount != 1 && target.bitCount != 8 && target.bitCount != 24 &&
+      target.bitCount != 32) {
+    return false;
+  }
 
   const Axis across{r.x, r.cx, r.xSrc, r.cxSrc, image.screenWidth, himetricWidth};
   const Axis down{r.y, r.cy, r.ySrc, r.cySrc, image.screenHeight, himetricHeight};
@@ -94,61 +155,20 @@ bool RenderFirstImage(const GifFirstImage& image, int32_t himetricWidth, int32_t
   ClippedSpan(r.y, r.cy, target.height, &y0, &y1);
   if (x0 >= x1 || y0 >= y1) return true;
 
-  // Image column under each destination column, -1 where the image is not.
   ColumnMap map;
-  map.columns.resize(static_cast<size_t>(x1 - x0));
-  bool contiguous = true;
-  for (int64_t x = x0; x < x1; ++x) {
-    const Wide screenColumn = across.Column(x);
-    const Wide column = screenColumn - image.left;
-    const bool inside = screenColumn >= 0 && screenColumn < image.screenWidth && column >= 0 &&
-                        column < image.width;
-    const int32_t value = inside ? static_cast<int32_t>(column) : -1;
-    map.columns[x - x0] = value;
-    contiguous = contiguous && inside && (x == x0 || value == map.columns[x - x0 - 1] + 1);
-  }
-  if (contiguous) map.runStart = map.columns.front();
-
-  for (int64_t y = y0; y < y1; ++y) {
-    const Wide screenRow = down.Row(y);
-    if (screenRow < 0 || screenRow >= image.screenHeight) continue;
-    const Wide row = screenRow - image.top;
-    if (row < 0 || row >= image.height) continue;
-    const uint8_t* source = image.indexes.data() + static_cast<size_t>(row) * image.width;
-    const int64_t dibRow = target.topDown ? y : target.height - 1 - y;
-    uint8_t* line = target.bits + static_cast<size_t>(dibRow) * target.stride;
-
-    switch (target.bitCount) {
-      case 8:
-        ConvertRow(source, map, translation,
-                   [line, x0](size_t i, uint32_t v) { line[x0 + i] = static_cast<uint8_t>(v); });
-        break;
-      case 1:
-        ConvertRow(source, map, translation, [line, x0](size_t i, uint32_t v) {
-          const size_t x = x0 + i;
-          const uint8_t mask = static_cast<uint8_t>(0x80 >> (x & 7));
-          line[x >> 3] = v != 0 ? (line[x >> 3] | mask) : (line[x >> 3] & ~mask);
-        });
-        break;
-      case 24:
-        ConvertRow(source, map, translation, [line, x0](size_t i, uint32_t v) {
-          uint8_t* p = line + (x0 + i) * 3;
-          p[0] = static_cast<uint8_t>(v);
-          p[1] = static_cast<uint8_t>(v >> 8);
-          p[2] = static_cast<uint8_t>(v >> 16);
-        });
-        break;
-      case 32:
-        ConvertRow(source, map, translation, [line, x0](size_t i, uint32_t v) {
-          uint8_t* p = line + (x0 + i) * 4;
-          p[0] = static_cast<uint8_t>(v);
-          p[1] = static_cast<uint8_t>(v >> 8);
-          p[2] = static_cast<uint8_t>(v >> 16);
-          p[3] = 0;
-        });
-        break;
-      default:
-        return false;
+  for (int64_t span0 = x0; span0 < x1; span0 += kColumnSpan) {
+    const int64_t span1 = std::min(x1, span0 + kColumnSpan);
+    MapColumns(across, image, span0, span1, &map);
+    if (!map.any) continue;
+    for (int64_t y = y0; y < y1; ++y) {
+      const Wide screenRow = down.Row(y);
+      if (screenRow < 0 || screenRow >= image.screenHeight) continue;
+      const Wide row = screenRow - image.top;
+      if (row < 0 || row >= image.height) continue;
+      const uint8_t* source = image.indexes.data() + static_cast<size_t>(row) * image.width;
+      const int64_t dibRow = target.topDown ? y : target.height - 1 - y;
+      uint8_t* line = target.bits + static_cast<size_t>(dibRow) * target.stride;
+      StoreRow(target.bitCount, line, span0, source, map, translation);
     }
   }
   return true;
