@@ -1,0 +1,169 @@
+#include "platform/gdi/pixel_convert.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace gdi {
+
+int NearestIndex(const Rgb* table, int count, Rgb c) {
+  const int r = static_cast<int>((c >> 16) & 0xFF), g = static_cast<int>((c >> 8) & 0xFF),
+            b = static_cast<int>(c & 0xFF);
+  int best = 0;
+  int bestDistance = 1 << 30;
+  for (int i = 0; i < count; ++i) {
+    const Rgb t = table[i];
+    if (t == c) return i;
+    const int dr = static_cast<int>((t >> 16) & 0xFF) - r;
+    const int dg = static_cast<int>((t >> 8) & 0xFF) - g;
+    const int db = static_cast<int>(t & 0xFF) - b;
+    const int d = dr * dr + dg * dg + db * db;
+    if (d < bestDistance) {
+      bestDistance = d;
+      best = i;
+    }
+  }
+  return best;
+}
+
+uint32_t PixelValueOf(const BitmapObject& b, Rgb c) {
+  if (b.bitCount > 8) return c & 0xFFFFFFu;
+  return static_cast<uint32_t>(NearestIndex(b.colors, std::max(b.colorCount, 1), c));
+}
+
+namespace {
+
+template <typename Combine>
+void WriteRowWith(int bitCount, uint8_t* row, int x0, int count, const uint32_t* v,
+                  Combine combine) {
+  switch (bitCount) {
+    case 32: {
+      uint32_t* d = reinterpret_cast<uint32_t*>(row) + x0;
+      for (int n = 0; n < count; ++n) d[n] = combine(d[n], v[n]) & 0xFFFFFFu;
+      return;
+    }
+    case 24: {
+      uint8_t* d = row + 3 * static_cast<size_t>(x0);
+      for (int n = 0; n < count; ++n, d += 3) {
+        const uint32_t old = uint32_t{d[0]} | (uint32_t{d[1]} << 8) | (uint32_t{d[2]} << 16);
+        const uint32_t out = combine(old, v[n]);
+        d[0] = static_cast<uint8_t>(out);
+        d[1] = static_cast<uint8_t>(out >> 8);
+        d[2] = static_cast<uint8_t>(out >> 16);
+      }
+      return;
+    }
+    case 8: {
+      uint8_t* d = row + x0;
+      for (int n = 0; n < count; ++n) d[n] = static_cast<uint8_t>(combine(d[n], v[n]));
+      return;
+    }
+    default:
+      for (int n = 0; n < count; ++n) {
+        const int x = x0 + n;
+        StorePixel(1, row, x, combine(LoadPixel(1, row, x), v[n]));
+      }
+  }
+}
+
+}  // namespace
+
+void WriteRow(int bitCount, uint8_t* row, int x0, int count, const uint32_t* values, Rop rop) {
+  switch (rop) {
+    case Rop::Copy:
+      if (bitCount == 32) {
+        std::memcpy(reinterpret_cast<uint32_t*>(row) + x0, values, sizeof(uint32_t) * count);
+        return;
+      }
+      WriteRowWith(bitCount, row, x0, count, values, [](uint32_t, uint32_t s) { return s; });
+      return;
+    case Rop::And:
+      WriteRowWith(bitCount, row, x0, count, values, [](uint32_t d, uint32_t s) { return d & s; });
+      return;
+    case Rop::Or:
+      WriteRowWith(bitCount, row, x0, count, values, [](uint32_t d, uint32_t s) { return d | s; });
+      return;
+  }
+}
+
+void ReadColours(const BitmapObject& b, const uint8_t* row, int first, int step, int count,
+                 Rgb* out) {
+  int x = first;
+  switch (b.bitCount) {
+    case 8:
+      for (int n = 0; n < count; ++n, x += step) out[n] = b.colors[row[x]];
+      return;
+    case 32: {
+      const uint32_t* p = reinterpret_cast<const uint32_t*>(row);
+      for (int n = 0; n < count; ++n, x += step) out[n] = p[x] & 0xFFFFFFu;
+      return;
+    }
+    default:
+      for (int n = 0; n < count; ++n, x += step) out[n] = PixelColour(b, row, x);
+  }
+}
+
+RowConverter::RowConverter(const BitmapObject& src, const BitmapObject& dst)
+    : src_(src), dst_(dst), srcIndexed_(src.bitCount <= 8), dstIndexed_(dst.bitCount <= 8) {
+  if (srcIndexed_) {
+    const int entries = 1 << src.bitCount;
+    const bool samePalette =
+        src.bitCount == dst.bitCount &&
+        (&src == &dst || (src.colorCount == dst.colorCount &&
+                          std::equal(src.colors, src.colors + src.colorCount, dst.colors)));
+    for (int i = 0; i < entries; ++i) {
+      translate_[i] = samePalette ? static_cast<uint32_t>(i) : PixelValueOf(dst, src.colors[i]);
+    }
+  } else if (dstIndexed_) {
+    cache_ = std::make_unique<CacheEntry[]>(kCacheSize);
+  }
+}
+
+uint32_t RowConverter::FromRgb(Rgb c) {
+  if (!dstIndexed_) return c;
+  CacheEntry& e = cache_[(c * 2654435761u) >> 20];
+  if (e.key != c + 1) {
+    e.key = c + 1;
+    e.value = PixelValueOf(dst_, c);
+  }
+  return e.value;
+}
+
+void RowConverter::Run(const uint8_t* row, int first, int step, int count, uint32_t* out) {
+  int x = first;
+  switch (src_.bitCount) {
+    case 8:
+      if (step == 1) {
+        const uint8_t* s = row + first;
+        for (int n = 0; n < count; ++n) out[n] = translate_[s[n]];
+      } else {
+        for (int n = 0; n < count; ++n, x += step) out[n] = translate_[row[x]];
+      }
+      return;
+    case 1:
+      for (int n = 0; n < count; ++n, x += step) out[n] = translate_[LoadPixel(1, row, x)];
+      return;
+    case 32:
+      if (!dstIndexed_ && step == 1) {
+        const uint32_t* s = reinterpret_cast<const uint32_t*>(row) + first;
+        for (int n = 0; n < count; ++n) out[n] = s[n] & 0xFFFFFFu;
+        return;
+      }
+      [[fallthrough]];
+    default:
+      for (int n = 0; n < count; ++n, x += step) out[n] = FromRgb(LoadPixel(src_.bitCount, row, x));
+  }
+}
+
+void RowConverter::Mapped(const uint8_t* row, const int* columns, int count, uint32_t* out) {
+  if (srcIndexed_) {
+    if (src_.bitCount == 8) {
+      for (int n = 0; n < count; ++n) out[n] = translate_[row[columns[n]]];
+    } else {
+      for (int n = 0; n < count; ++n) out[n] = translate_[LoadPixel(1, row, columns[n])];
+    }
+    return;
+  }
+  for (int n = 0; n < count; ++n) out[n] = FromRgb(LoadPixel(src_.bitCount, row, columns[n]));
+}
+
+}  // namespace gdi
