@@ -57,7 +57,9 @@ class HeadlessHost final : public host::ControlHost {
   // The container window can be removed to test a control without one.
   void SetHasContainerWindow(bool has) { hasWindow_ = has; }
   user::HWND ContainerWindow() const { return window_; }
-  void SetDownloadService(host::DownloadService* service) { downloads_ = service; }
+  // The service must outlive the host or be replaced before it goes; replacing it
+  // cancels this host's downloads on the old one.
+  void SetDownloadService(host::DownloadService* service);
   void SetRejectPointer(bool reject) { rejectPointer_ = reject; }
 
   // Delivers the host's notifications (a disabled control gets no mouse input).

@@ -26,6 +26,11 @@ std::unique_ptr<store::PropertyBag> HeadlessHost::NewPropertyBag() const {
   return std::make_unique<store::PropertyBag>();
 }
 
+void HeadlessHost::SetDownloadService(host::DownloadService* service) {
+  if (downloads_ != nullptr && downloads_ != service) downloads_->CancelAll(sink_);
+  downloads_ = service;
+}
+
 void HeadlessHost::AsyncRead(const std::string& target, host::AsyncReadType type,
                              const std::string& propertyName, uint32_t options) {
   if (downloads_ == nullptr) {
