@@ -252,8 +252,10 @@ PropertyBag PropertyBag::Parse(const uint8_t* bytes, size_t count) {
                            " bytes follow the announced end of the store");
   }
   if (entryCount > r.left() / format::kMinEntrySize) {
-    throw StoreFormatError("entry count " + std::to_string(entryCount) + " exceeds what " +
-                           std::to_string(r.left()) + " body bytes can hold");
+    throw StoreFormatError("truncated store: entry count " + std::to_string(entryCount) +
+                           " needs at least " +
+                           std::to_string(uint64_t{entryCount} * format::kMinEntrySize) +
+                           " body bytes, " + std::to_string(r.left()) + " present");
   }
 
   PropertyBag bag;
