@@ -1,0 +1,385 @@
+// The animation controller on the virtual clock: frame delays, loop counting,
+// the Action commands, show and hide, the deferred build and two controls on
+// one window.
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <vector>
+
+#include "anigif/animate/timer_binding.h"
+#include "animation_gifs.h"
+#include "animation_rig.h"
+#include "tests/support/ucanigif_internals.h"
+
+namespace anigif::testing {
+namespace {
+
+using Internals = ucAniGIFInternals;
+
+constexpr int32_t kStopped = 0;
+constexpr int32_t kPlaying = 1;
+constexpr int32_t kPaused = 2;
+
+class ControllerTest : public ::testing::Test {
+ protected:
+  user::VirtualClockLoop loop;
+  Rig rig{loop};
+  ucAniGIF& c() { return *rig.control; }
+
+  // Loads with DelayAnimation 0, so the frame timer runs from the load on.
+  void LoadImmediate(const std::vector<uint8_t>& gif) {
+    c().DelayAnimation(0);
+    ASSERT_TRUE(rig.Load(gif));
+    rig.log.Clear();
+  }
+
+  // The times at which the timer-driven FrameChanged events arrive.
+  std::vector<uint64_t> TickTimes() const {
+    std::vector<uint64_t> out;
+    for (const Event& e : rig.log.events) {
+      if (e.kind == Event::kFrameChanged && e.viaTimer) out.push_back(e.time);
+    }
+    return out;
+  }
+};
+
+// ---- The frame delay rule, as the timer sees it ----
+
+struct DelayCase {
+  const char* name;
+  std::vector<int> delays;  // of the stream's frames, milliseconds
+  int32_t minFrameDelay;
+  int32_t steppedDelay;
+  std::vector<uint64_t> shown;  // how long frames 1, 2, 3 stay on screen
+};
+
+class FrameDelayTest : public ControllerTest, public ::testing::WithParamInterface<DelayCase> {};
+
+TEST_P(FrameDelayTest, EachFrameStaysForItsDelay) {
+  const DelayCase& p = GetParam();
+  c().MinFrameDelay(p.minFrameDelay);
+  c().SteppedDelay(p.steppedDelay);
+  LoadImmediate(SolidFramesGif(p.delays));
+  ASSERT_EQ(rig.ArmedInterval(), p.shown[0]);
+
+  loop.Advance(p.shown[0] + p.shown[1] + p.shown[2]);
+  const uint64_t t1 = p.shown[0], t2 = t1 + p.shown[1], t3 = t2 + p.shown[2];
+  EXPECT_EQ(TickTimes(), (std::vector<uint64_t>{t1, t2, t3}));
+  EXPECT_EQ(rig.log.TimerFrames(), (std::vector<int32_t>{1, 2, 3}));
+  for (int32_t i = 1; i <= 3; ++i) {
+    EXPECT_EQ(static_cast<uint64_t>(Internals::FrameDelay(c(), i)), p.shown[i - 1]) << i;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FrameDelayTest,
+    ::testing::Values(DelayCase{"OwnDelaysRaisedToMinimum", {100, 0, 500}, 50, 0, {100, 50, 500}},
+                      DelayCase{"SteppedDelayBelowMinimum", {100, 0, 500}, 50, 30, {30, 30, 30}},
+                      DelayCase{"LowerMinimum", {100, 0, 500}, 10, 0, {100, 10, 500}},
+                      DelayCase{
+                          "MinimumAboveEveryDelay", {20, 40, 60}, 1000, 0, {1000, 1000, 1000}},
+                      DelayCase{"SteppedAboveOwn", {20, 40, 60}, 50, 700, {700, 700, 700}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ControllerTest, DeferredBuildStartsTheFrameTimerAfterTwentyMilliseconds) {
+  ASSERT_TRUE(rig.Load(SolidFramesGif({100, 100, 100})));
+  EXPECT_EQ(c().Action(), kPlaying);  // the deferred-build timer counts as playing
+  EXPECT_EQ(c().BuiltFrames(), 1);
+  EXPECT_EQ(rig.ArmedInterval(), 20u);
+  EXPECT_EQ(animate::BoundOrdinal(rig.TimerId()), animate::kOrdinalDeferredBuildTick);
+
+  loop.Advance(20);
+  EXPECT_EQ(c().BuiltFrames(), 3);
+  EXPECT_EQ(rig.ArmedInterval(), 100u);
+  EXPECT_EQ(animate::BoundOrdinal(rig.TimerId()), animate::kOrdinalTimerTick);
+  EXPECT_TRUE(rig.log.events.empty());
+
+  loop.Advance(100);
+  EXPECT_EQ(rig.log.events, (std::vector<Event>{Frame(1, true, 120)}));
+}
+
+TEST_F(ControllerTest, DelayAnimationTwoBuildsButWaitsForTheHost) {
+  c().DelayAnimation(2);
+  ASSERT_TRUE(rig.Load(SolidFramesGif({100, 100, 100})));
+  loop.Advance(20);
+  EXPECT_EQ(c().BuiltFrames(), 3);
+  EXPECT_EQ(c().Action(), kStopped);
+  EXPECT_FALSE(rig.ArmedInterval());
+  EXPECT_EQ(rig.log.events, (std::vector<Event>{Frame(1, false, 20)}));
+
+  c().Action(1);
+  EXPECT_EQ(c().Action(), kPlaying);
+  EXPECT_EQ(rig.ArmedInterval(), 100u);
+}
+
+// ---- Loops ----
+
+TEST_F(ControllerTest, TwoLoopsOnThreeFramesThenLoopsEnded) {
+  LoadImmediate(SolidFramesGif({100, 100, 100}, 2));
+  EXPECT_EQ(c().Loops(), 2);
+  EXPECT_EQ(c().LoopsRemaining(), 2);
+
+  loop.Advance(10000);
+  EXPECT_EQ(rig.log.TimerFrames(), (std::vector<int32_t>{1, 2, 3, 1, 2, 3}));
+  ASSERT_EQ(rig.log.events.size(), 7u);
+  EXPECT_EQ(rig.log.events.back(), LoopsEnd(600));
+  EXPECT_EQ(rig.log.events[5], Frame(3, true, 600));  // LoopsEnded follows the last FrameChanged
+  EXPECT_EQ(c().Action(), kStopped);
+  EXPECT_EQ(c().CurrentFrame(), 1);
+  EXPECT_EQ(c().LoopsRemaining(), 0);
+  EXPECT_FALSE(rig.ArmedInterval());
+  EXPECT_EQ(loop.ArmedTimerCount(), 0u);
+}
+
+TEST_F(ControllerTest, LoopsSetAfterTheLoadCountFromTheRestart) {
+  c().DelayAnimation(2);
+  ASSERT_TRUE(rig.Load(SolidFramesGif({100, 100, 100})));
+  loop.Advance(20);
+  c().Loops(1);
+  c().Action(4);
+  rig.log.Clear();
+  loop.Advance(10000);
+  EXPECT_EQ(rig.log.TimerFrames(), (std::vector<int32_t>{1, 2, 3}));
+  EXPECT_EQ(rig.log.LoopsEndedCount(), 1);
+}
+
+TEST_F(ControllerTest, ZeroLoopsPlaysForever) {
+  LoadImmediate(SolidFramesGif({100, 100, 100}, 0));
+  EXPECT_EQ(c().LoopsRemaining(), std::numeric_limits<int32_t>::max());
+  loop.Advance(100 * 3 * 50);
+  EXPECT_EQ(rig.log.TimerFrames().size(), 150u);
+  EXPECT_EQ(rig.log.LoopsEndedCount(), 0);
+  EXPECT_EQ(c().Action(), kPlaying);
+  EXPECT_EQ(c().LoopsRemaining(), std::numeric_limits<int32_t>::max());
+}
+
+TEST_F(ControllerTest, LargeStreamLoopCountCountsDown) {
+  LoadImmediate(SolidFramesGif({100, 100}, 40000));
+  EXPECT_EQ(c().LoopsRemaining(), 40000);
+  loop.Advance(200);
+  EXPECT_EQ(c().LoopsRemaining(), 39999);
+  loop.Advance(200 * 10);
+  EXPECT_EQ(c().LoopsRemaining(), 39989);
+}
+
+TEST_F(ControllerTest, PlayAfterTheLoopsEndedPlaysOnWithANegativeCounter) {
+  LoadImmediate(SolidFramesGif({100, 100}, 1));
+  loop.Advance(1000);
+  ASSERT_EQ(rig.log.LoopsEndedCount(), 1);
+  c().Action(1);
+  EXPECT_EQ(c().Action(), kPlaying);
+  loop.Advance(200 * 3);
+  EXPECT_EQ(c().LoopsRemaining(), -3);
+  EXPECT_EQ(rig.log.LoopsEndedCount(), 1);
+  EXPECT_EQ(c().Action(), kPlaying);
+}
+
+// ---- Commands ----
+
+TEST_F(ControllerTest, StopRewindsResetsTheCounterAndRaisesFrameChanged) {
+  LoadImmediate(SolidFramesGif({100, 100, 100}, 3));
+  loop.Advance(450);  // frame 2 of pass 2
+  ASSERT_EQ(c().CurrentFrame(), 2);
+  ASSERT_EQ(c().LoopsRemaining(), 2);
+  rig.log.Clear();
+  const int paints = rig.host.PaintCount();
+
+  c().Action(0);
+  EXPECT_EQ(c().Action(), kStopped);
+  EXPECT_EQ(c().CurrentFrame(), 1);
+  EXPECT_EQ(c().LoopsRemaining(), 3);
+  EXPECT_FALSE(rig.ArmedInterval());
+  EXPECT_EQ(rig.host.PaintCount(), paints + 1);
+  EXPECT_EQ(rig.log.events, (std::vector<Event>{Frame(1, false, 450)}));
+  loop.Advance(1000);
+  EXPECT_EQ(rig.log.events.size(), 1u);
+}
+
+TEST_F(ControllerTest, PlayResumesWhereTheAnimationStands) {
+  LoadImmediate(SolidFramesGif({100, 200, 300}, 5));
+  loop.Advance(150);  // frame 2 shown since 100
+  c().Action(2);
+  EXPECT_EQ(c().Action(), kPaused);
+  EXPECT_FALSE(rig.ArmedInterval());
+  loop.Advance(1000);
+  EXPECT_EQ(c().CurrentFrame(), 2);
+
+  c().Action(1);
+  EXPECT_EQ(c().Action(), kPlaying);
+  EXPECT_EQ(rig.ArmedInterval(), 200u);  // the full delay of frame 2
+  EXPECT_EQ(c().LoopsRemaining(), 5);
+  // Play while playing changes nothing.
+  loop.Advance(50);
+  c().Action(1);
+  loop.Advance(150);
+  EXPECT_EQ(rig.log.events.back(), Frame(2, true, 1350));
+}
+
+TEST_F(ControllerTest, PauseWhileStoppedStaysStopped) {
+  LoadImmediate(SolidFramesGif({100, 100, 100}));
+  c().Action(0);
+  rig.log.Clear();
+  c().Action(2);
+  EXPECT_EQ(c().Action(), kStopped);
+  EXPECT_TRUE(rig.log.events.empty());
+}
+
+TEST_F(ControllerTest, PlayOnAOneFrameGifArmsNothing) {
+  ASSERT_TRUE(rig.Load(SolidFramesGif({100})));
+  EXPECT_EQ(rig.log.events, (std::vector<Event>{Frame(1, false, 0)}));
+  c().Action(1);
+  EXPECT_EQ(c().Action(), kStopped);
+  EXPECT_EQ(loop.ArmedTimerCount(), 0u);
+  EXPECT_EQ(animate::LiveBindingCount(), 0u);
+  c().Action(4);
+  EXPECT_EQ(c().Action(), kStopped);
+  EXPECT_EQ(loop.ArmedTimerCount(), 0u);
+}
+
+TEST_F(ControllerTest, StepPastTheEndShowsFrameOneWithoutCountingALoop) {
+  LoadImmediate(SolidFramesGif({100, 100, 100}, 4));
+  c().Action(3);
+  c().Action(3);
+  EXPECT_EQ(c().CurrentFrame(), 3);
+  EXPECT_EQ(c().Action(), kPaused);
+  rig.log.Clear();
+
+  c().Action(3);
+  EXPECT_EQ(c().CurrentFrame(), 1);
+  EXPECT_EQ(c().Action(), kPaused);
+  EXPECT_EQ(c().LoopsRemaining(), 4);
+  EXPECT_EQ(rig.log.events, (std::vector<Event>{Frame(1, false, 0)}));
+  EXPECT_FALSE(rig.ArmedInterval());
+}
+
+TEST_F(ControllerTest, RestartRewindsAndPlaysWithTheFullCount) {
+  LoadImmediate(SolidFramesGif({100, 300, 100}, 2));
+  loop.Advance(350);
+  rig.log.Clear();
+  c().Action(4);
+  EXPECT_EQ(c().Action(), kPlaying);
+  EXPECT_EQ(c().CurrentFrame(), 1);
+  EXPECT_EQ(c().LoopsRemaining(), 2);
+  EXPECT_EQ(rig.ArmedInterval(), 100u);
+  EXPECT_EQ(rig.log.events, (std::vector<Event>{Frame(1, false, 350)}));
+  loop.Advance(10000);
+  EXPECT_EQ(rig.log.TimerFrames(), (std::vector<int32_t>{1, 2, 3, 1, 2, 3}));
+}
+
+TEST_F(ControllerTest, OutOfRangeCommandsDoNothing) {
+  LoadImmediate(SolidFramesGif({100, 100, 100}));
+  loop.Advance(150);
+  for (int32_t command : {5, -1, 100, std::numeric_limits<int32_t>::min()}) {
+    const int paints = rig.host.PaintCount();
+    c().Action(command);
+    EXPECT_EQ(c().Action(), kPlaying) << command;
+    EXPECT_EQ(c().CurrentFrame(), 2) << command;
+    EXPECT_EQ(rig.ArmedInterval(), 100u) << command;
+    EXPECT_EQ(rig.host.PaintCount(), paints) << command;
+  }
+  EXPECT_EQ(rig.log.events.size(), 1u);
+}
+
+TEST_F(ControllerTest, CommandsWithNothingLoadedDoNothing) {
+  for (int32_t command = 0; command <= 4; ++command) {
+    c().Action(command);
+    EXPECT_EQ(c().Action(), kStopped);
+    EXPECT_EQ(c().CurrentFrame(), 0);
+  }
+  EXPECT_TRUE(rig.log.events.empty());
+  EXPECT_EQ(loop.ArmedTimerCount(), 0u);
+  EXPECT_EQ(rig.host.PaintCount(), 0);
+}
+
+TEST_F(ControllerTest, CommandsInDesignModeDoNothing) {
+  rig.host.SetUserMode(false);
+  ASSERT_TRUE(rig.Load(SolidFramesGif({100, 100, 100})));
+  EXPECT_EQ(c().CurrentFrame(), 1);
+  EXPECT_EQ(loop.ArmedTimerCount(), 0u);
+  rig.log.Clear();
+  const int paints = rig.host.PaintCount();
+  for (int32_t command = 0; command <= 4; ++command) {
+    c().Action(command);
+    EXPECT_EQ(c().Action(), kStopped) << command;
+    EXPECT_EQ(c().CurrentFrame(), 1) << command;
+  }
+  rig.host.Show();
+  rig.host.Hide();
+  loop.Advance(1000);
+  EXPECT_TRUE(rig.log.events.empty());
+  EXPECT_EQ(loop.ArmedTimerCount(), 0u);
+  EXPECT_EQ(rig.host.PaintCount(), paints);
+  EXPECT_EQ(animate::LiveBindingCount(), 0u);
+}
+
+// ---- Show and hide ----
+
+TEST_F(ControllerTest, HidePausesAndShowResumesWithAFullDelay) {
+  LoadImmediate(SolidFramesGif({100, 50, 100}));
+  loop.Advance(130);  // frame 2 since 100; it would go at 150
+  rig.host.Hide();
+  EXPECT_EQ(c().Action(), kPaused);
+  EXPECT_EQ(loop.ArmedTimerCount(), 0u);
+  loop.Advance(270);
+  EXPECT_EQ(rig.log.events.size(), 1u);
+
+  rig.host.Show();  // t = 400
+  EXPECT_EQ(c().Action(), kPlaying);
+  EXPECT_EQ(rig.ArmedInterval(), 50u);
+  loop.Advance(100);
+  EXPECT_EQ(TickTimes(), (std::vector<uint64_t>{100, 450}));
+}
+
+TEST_F(ControllerTest, ShowResumesAPauseOfTheHostButNotAStop) {
+  LoadImmediate(SolidFramesGif({100, 100}));
+  c().Action(2);
+  rig.host.Show();
+  EXPECT_EQ(c().Action(), kPlaying);
+  c().Action(0);
+  rig.host.Show();
+  EXPECT_EQ(c().Action(), kStopped);
+  EXPECT_EQ(loop.ArmedTimerCount(), 0u);
+}
+
+TEST_F(ControllerTest, HideWhileStoppedKeepsItStopped) {
+  LoadImmediate(SolidFramesGif({100, 100}));
+  c().Action(0);
+  rig.host.Hide();
+  rig.host.Show();
+  EXPECT_EQ(c().Action(), kStopped);
+  EXPECT_EQ(loop.ArmedTimerCount(), 0u);
+}
+
+// ---- Two controls in one window ----
+
+TEST(TwoControlsTest, AnimateIndependentlyOnTheirOwnTimerIds) {
+  user::VirtualClockLoop loop;
+  Rig a(loop);
+  Rig b(loop, 16, 16, a.host.ContainerWindow());
+  a.control->DelayAnimation(0);
+  b.control->DelayAnimation(0);
+  ASSERT_TRUE(a.Load(SolidFramesGif({100, 100, 100})));
+  ASSERT_TRUE(b.Load(SolidFramesGif({70, 70})));
+  ASSERT_EQ(a.window(), b.window());
+  EXPECT_EQ(ucAniGIFInternals::TimerWindow(*a.control), ucAniGIFInternals::TimerWindow(*b.control));
+  EXPECT_NE(a.TimerId(), b.TimerId());
+  EXPECT_EQ(loop.ArmedTimerCount(), 2u);
+  EXPECT_EQ(a.ArmedInterval(), 100u);
+  EXPECT_EQ(b.ArmedInterval(), 70u);
+  EXPECT_NE(ucAniGIFInternals::ThunkBlock(*a.control), ucAniGIFInternals::ThunkBlock(*b.control));
+
+  loop.Advance(300);
+  EXPECT_EQ(a.log.TimerFrames(), (std::vector<int32_t>{1, 2, 3}));
+  EXPECT_EQ(b.log.TimerFrames(), (std::vector<int32_t>{1, 2, 1, 2}));
+
+  // Pausing one leaves the other running.
+  b.control->Action(2);
+  loop.Advance(300);
+  EXPECT_EQ(a.log.TimerFrames().size(), 6u);
+  EXPECT_EQ(b.log.TimerFrames().size(), 4u);
+  EXPECT_EQ(a.control->Action(), kPlaying);
+  EXPECT_EQ(b.control->Action(), kPaused);
+}
+
+}  // namespace
+}  // namespace anigif::testing

@@ -1,0 +1,359 @@
+// Handlers that call back into the control from inside a tick: loading another
+// GIF, clearing the control, giving Action commands, destroying it; and a
+// deferred build cut short by a pause. Run under the sanitizers, these also
+// show that no released frame data or binding is used afterwards.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "anigif/animate/timer_binding.h"
+#include "animation_gifs.h"
+#include "animation_rig.h"
+#include "tests/support/ucanigif_internals.h"
+
+namespace anigif::testing {
+namespace {
+
+using Internals = ucAniGIFInternals;
+
+constexpr int32_t kStopped = 0;
+constexpr int32_t kPlaying = 1;
+constexpr int32_t kPaused = 2;
+
+class HandlerReentryTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    rig.control.reset();
+    EXPECT_EQ(loop.ArmedTimerCount(), 0u);
+    EXPECT_EQ(animate::BindingObjectCount(), 0u);
+  }
+  void LoadImmediate(const std::vector<uint8_t>& gif) {
+    c().DelayAnimation(0);
+    ASSERT_TRUE(rig.Load(gif));
+    rig.log.Clear();
+  }
+
+  user::VirtualClockLoop loop;
+  Rig rig{loop};
+  ucAniGIF& c() { return *rig.control; }
+};
+
+// ---- Loading and clearing from FrameChanged ----
+
+TEST_F(HandlerReentryTest, ALoadFromFrameChangedKeepsTheNewTimer) {
+  LoadImmediate(SolidFramesGif({100, 100, 100}));
+  size_t objectsDuringCall = 0, liveDuringCall = 0;
+  bool loaded = false;
+  rig.log.onFrameChanged = [&](int32_t, bool viaTimer) {
+    if (!viaTimer || loaded) return;
+    loaded = true;
+    EXPECT_TRUE(rig.Load(SolidFramesGif({300, 300})));  // DelayAnimation 0: starts at once
+    liveDuringCall = animate::LiveBindingCount();
+    objectsDuringCall = animate::BindingObjectCount();
+  };
+  loop.Advance(100);
+  ASSERT_TRUE(loaded);
+  // The old binding stayed alive for the call that was in progress through it.
+  EXPECT_EQ(liveDuringCall, 1u);
+  EXPECT_EQ(objectsDuringCall, 2u);
+  EXPECT_EQ(animate::BindingObjectCount(), 1u);
+
+  // The tick did not re-arm the new load's timer with the old frame's delay.
+  EXPECT_EQ(c().FrameCount(), 2);
+  EXPECT_EQ(c().CurrentFrame(), 1);
+  EXPECT_EQ(c().Action(), kPlaying);
+  EXPECT_EQ(rig.ArmedInterval(), 300u);
+  EXPECT_EQ(rig.log.LoopsEndedCount(), 0);
+
+  loop.Advance(600);
+  EXPECT_EQ(rig.log.events,
+            (std::vector<Event>{Frame(1, true, 100), Frame(1, true, 400), Frame(2, true, 700)}));
+}
+
+TEST_F(HandlerReentryTest, ADeferredLoadFromFrameChangedBuildsAndPlays) {
+  LoadImmediate(SolidFramesGif({100, 100, 100}));
+  bool loaded = false;
+  rig.log.onFrameChanged = [&](int32_t, bool viaTimer) {
+    if (!viaTimer || loaded) return;
+    loaded = true;
+    c().DelayAnimation(1);
+    EXPECT_TRUE(rig.Load(SolidFramesGif({300, 300, 300, 300})));
+  };
+  loop.Advance(100);
+  EXPECT_EQ(rig.ArmedInterval(), 20u);
+  EXPECT_EQ(animate::BoundOrdinal(rig.TimerId()), animate::kOrdinalDeferredBuildTick);
+  EXPECT_EQ(c().BuiltFrames(), 1);
+  loop.Advance(20);
+  EXPECT_EQ(c().BuiltFrames(), 4);
+  EXPECT_EQ(rig.ArmedInterval(), 300u);
+  loop.Advance(300);
+  EXPECT_EQ(rig.log.events.back(), Frame(1, true, 420));
+}
+
+TEST_F(HandlerReentryTest, ClearingFromFrameChangedStopsEverything) {
+  LoadImmediate(SolidFramesGif({100, 100, 100}, 1));
+  rig.log.onFrameChanged = [&](int32_t, bool) { EXPECT_FALSE(rig.Load(BrokenGif())); };
+  loop.Advance(100);
+  EXPECT_EQ(c().CurrentFrame(), 0);
+  EXPECT_EQ(c().FrameCount(), 0);
+  EXPECT_EQ(c().Action(), kStopped);
+  EXPECT_EQ(loop.ArmedTimerCount(), 0u);
+  EXPECT_EQ(animate::LiveBindingCount(), 0u);
+  EXPECT_EQ(animate::BindingObjectCount(), 0u);
+  loop.Advance(1000);
+  EXPECT_EQ(rig.log.events, (std::vector<Event>{Frame(1, true, 100)}));
+}
+
+TEST_F(HandlerReentryTest, ClearingOnTheLastTickRaisesNoLoopsEnded) {
+  LoadImmediate(SolidFramesGif({100, 100}, 1));
+  rig.log.onFrameChanged = [&](int32_t index, bool) {
+    if (index == 2) {
+      EXPECT_FALSE(rig.Load(BrokenGif()));
+    }
+  };
+  loop.Advance(1000);
+  EXPECT_EQ(rig.log.events, (std::vector<Event>{Frame(1, true, 100), Frame(2, true, 200)}));
+  EXPECT_EQ(c().CurrentFrame(), 0);
+}
+
+TEST_F(HandlerReentryTest, ALoadOnTheLastTickRaisesNoLoopsEndedForTheOldGif) {
+  LoadImmediate(SolidFramesGif({100, 100}, 1));
+  rig.log.onFrameChanged = [&](int32_t index, bool viaTimer) {
+    if (viaTimer && index == 2 && c().FrameCount() == 2) {
+      EXPECT_TRUE(rig.Load(SolidFramesGif({50, 50, 50}, 1)));
+    }
+  };
+  loop.Advance(200);
+  EXPECT_EQ(rig.log.LoopsEndedCount(), 0);
+  EXPECT_EQ(c().FrameCount(), 3);
+  EXPECT_EQ(rig.ArmedInterval(), 50u);
+  loop.Advance(1000);
+  EXPECT_EQ(rig.log.TimerFrames(), (std::vector<int32_t>{1, 2, 1, 2, 3}));
+  EXPECT_EQ(rig.log.events.back(), LoopsEnd(350));
+}
+
+// ---- Commands from FrameChanged during a tick ----
+
+struct CommandCase {
+  const char* name;
+  int32_t command;  // given in the handler of the first timer FrameChanged
+  int32_t state;
+  int32_t frame;
+  std::optional<uint32_t> interval;  // of the timer afterwards
+};
+
+class CommandInHandlerTest : public HandlerReentryTest,
+                             public ::testing::WithParamInterface<CommandCase> {};
+
+TEST_P(CommandInHandlerTest, TheHandlersCommandStands) {
+  const CommandCase& p = GetParam();
+  LoadImmediate(SolidFramesGif({100, 200, 300}));
+  bool given = false;
+  rig.log.onFrameChanged = [&](int32_t, bool viaTimer) {
+    if (!viaTimer || given) return;
+    given = true;
+    c().Action(p.command);
+  };
+  loop.Advance(100);  // frame 1 -> 2
+  ASSERT_TRUE(given);
+  EXPECT_EQ(c().Action(), p.state);
+  EXPECT_EQ(c().CurrentFrame(), p.frame);
+  EXPECT_EQ(rig.ArmedInterval(), p.interval);
+  EXPECT_LE(loop.ArmedTimerCount(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CommandInHandlerTest,
+                         ::testing::Values(CommandCase{"Stop", 0, kStopped, 1, std::nullopt},
+                                           CommandCase{"Pause", 2, kPaused, 2, std::nullopt},
+                                           CommandCase{"Step", 3, kPaused, 3, std::nullopt},
+                                           CommandCase{"Play", 1, kPlaying, 2, 200u},
+                                           CommandCase{"Restart", 4, kPlaying, 1, 100u}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(HandlerReentryTest, APauseInFrameChangedHoldsTheFrame) {
+  LoadImmediate(SolidFramesGif({100, 100, 100}));
+  rig.log.onFrameChanged = [&](int32_t index, bool viaTimer) {
+    if (viaTimer && index == 2) c().Action(2);
+  };
+  loop.Advance(5000);
+  EXPECT_EQ(rig.log.TimerFrames(), (std::vector<int32_t>{1, 2}));
+  EXPECT_EQ(c().CurrentFrame(), 3);
+  c().Action(1);
+  loop.Advance(100);
+  EXPECT_EQ(rig.log.TimerFrames(), (std::vector<int32_t>{1, 2, 3}));
+}
+
+TEST_F(HandlerReentryTest, ARestartOnTheLastTickPlaysOnWithoutLoopsEnded) {
+  LoadImmediate(SolidFramesGif({100, 100}, 1));
+  int restarts = 0;
+  rig.log.onFrameChanged = [&](int32_t index, bool viaTimer) {
+    if (viaTimer && index == 2 && restarts++ == 0) c().Action(4);
+  };
+  loop.Advance(1000);
+  EXPECT_EQ(rig.log.events,
+            (std::vector<Event>{Frame(1, true, 100), Frame(2, true, 200), Frame(1, false, 200),
+                                Frame(1, true, 300), Frame(2, true, 400), LoopsEnd(400)}));
+  EXPECT_EQ(c().Action(), kStopped);
+}
+
+TEST_F(HandlerReentryTest, AStopOnTheLastTickStillEndsTheLoops) {
+  LoadImmediate(SolidFramesGif({100, 100}, 1));
+  rig.log.onFrameChanged = [&](int32_t index, bool viaTimer) {
+    if (viaTimer && index == 2) c().Action(0);
+  };
+  loop.Advance(1000);
+  EXPECT_EQ(rig.log.events, (std::vector<Event>{Frame(1, true, 100), Frame(2, true, 200),
+                                                Frame(1, false, 200), LoopsEnd(200)}));
+}
+
+// ---- LoopsEnded handlers ----
+
+TEST_F(HandlerReentryTest, ALoadFromLoopsEndedPlaysTheNewGif) {
+  LoadImmediate(SolidFramesGif({100, 100}, 1));
+  rig.log.onLoopsEnded = [&] {
+    rig.log.onLoopsEnded = nullptr;
+    EXPECT_TRUE(rig.Load(SolidFramesGif({70, 70, 70})));
+  };
+  loop.Advance(200);
+  EXPECT_EQ(c().FrameCount(), 3);
+  EXPECT_EQ(c().Action(), kPlaying);
+  EXPECT_EQ(rig.ArmedInterval(), 70u);
+  loop.Advance(70);
+  EXPECT_EQ(rig.log.events.back(), Frame(1, true, 270));
+}
+
+TEST_F(HandlerReentryTest, ARestartFromLoopsEndedPlaysTheLoopsAgain) {
+  LoadImmediate(SolidFramesGif({100, 100}, 1));
+  int ends = 0;
+  rig.log.onLoopsEnded = [&] {
+    if (++ends < 3) c().Action(4);
+  };
+  loop.Advance(10000);
+  EXPECT_EQ(ends, 3);
+  EXPECT_EQ(rig.log.TimerFrames(), (std::vector<int32_t>{1, 2, 1, 2, 1, 2}));
+  EXPECT_EQ(c().Action(), kStopped);
+}
+
+// ---- Destroying the control from a handler ----
+
+TEST_F(HandlerReentryTest, DestroyedInFrameChangedDuringATick) {
+  LoadImmediate(SolidFramesGif({100, 100, 100}));
+  rig.log.onFrameChanged = [&](int32_t, bool) { rig.control.reset(); };
+  loop.Advance(1000);
+  EXPECT_EQ(rig.log.events, (std::vector<Event>{Frame(1, true, 100)}));
+  EXPECT_EQ(loop.ArmedTimerCount(), 0u);
+  EXPECT_EQ(animate::BindingObjectCount(), 0u);
+}
+
+TEST_F(HandlerReentryTest, DestroyedInLoopsEnded) {
+  LoadImmediate(SolidFramesGif({100, 100}, 1));
+  rig.log.onLoopsEnded = [&] { rig.control.reset(); };
+  loop.Advance(1000);
+  EXPECT_EQ(rig.log.LoopsEndedCount(), 1);
+  EXPECT_EQ(loop.ArmedTimerCount(), 0u);
+}
+
+TEST_F(HandlerReentryTest, DestroyedInTheFrameChangedOfARestart) {
+  LoadImmediate(SolidFramesGif({100, 100}));
+  rig.log.onFrameChanged = [&](int32_t, bool viaTimer) {
+    if (!viaTimer) rig.control.reset();
+  };
+  c().Action(4);
+  EXPECT_FALSE(rig.control);
+  EXPECT_EQ(loop.ArmedTimerCount(), 0u);
+}
+
+TEST_F(HandlerReentryTest, ARestartWhoseHandlerStepsStaysOnTheStep) {
+  LoadImmediate(SolidFramesGif({100, 100, 100}));
+  bool stepped = false;
+  rig.log.onFrameChanged = [&](int32_t, bool viaTimer) {
+    if (viaTimer || stepped) return;
+    stepped = true;
+    c().Action(3);
+  };
+  loop.Advance(50);
+  c().Action(4);
+  EXPECT_EQ(c().Action(), kPaused);
+  EXPECT_EQ(c().CurrentFrame(), 2);
+  EXPECT_EQ(loop.ArmedTimerCount(), 0u);
+  loop.Advance(1000);
+  EXPECT_EQ(rig.log.events, (std::vector<Event>{Frame(1, false, 50), Frame(2, false, 50)}));
+}
+
+TEST_F(HandlerReentryTest, ARestartWhoseHandlerLoadsLeavesTheNewGifToItsOwnCourse) {
+  LoadImmediate(SolidFramesGif({100, 100}));
+  rig.log.onFrameChanged = [&](int32_t, bool viaTimer) {
+    if (viaTimer || c().FrameCount() != 2) return;
+    c().DelayAnimation(2);  // the new GIF waits for the host
+    EXPECT_TRUE(rig.Load(SolidFramesGif({50, 50, 50})));
+  };
+  c().Action(4);
+  loop.Advance(20);
+  EXPECT_EQ(c().FrameCount(), 3);
+  EXPECT_EQ(c().Action(), kStopped);
+  EXPECT_EQ(loop.ArmedTimerCount(), 0u);
+}
+
+// ---- A deferred build cut short by a pause ----
+
+class CutShortBuildTest : public HandlerReentryTest {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(rig.Load(SolidFramesGif({100, 100, 100}, 0, 8)));
+    loop.Advance(10);
+    c().Action(2);  // within the 20 ms of the deferred build
+    ASSERT_EQ(c().Action(), kPaused);
+    loop.Advance(1000);
+    ASSERT_EQ(c().BuiltFrames(), 1);
+    ASSERT_EQ(loop.ArmedTimerCount(), 0u);
+    rig.log.Clear();
+  }
+  uint32_t Shown() {
+    rig.host.Paint();
+    return rig.host.PixelAt(3, 3);
+  }
+};
+
+TEST_F(CutShortBuildTest, FramesTwoAndUpStayUnbuilt) {
+  EXPECT_EQ(c().FrameCount(), 3);
+  EXPECT_EQ(c().CurrentFrame(), 1);
+  EXPECT_EQ(Shown(), FrameColor(1));
+}
+
+TEST_F(CutShortBuildTest, StepStaysWithinTheBuiltFrames) {
+  for (int i = 0; i < 4; ++i) {
+    c().Action(3);
+    EXPECT_EQ(c().CurrentFrame(), 1);
+    EXPECT_EQ(c().Action(), kPaused);
+    EXPECT_EQ(Shown(), FrameColor(1));
+  }
+  EXPECT_EQ(rig.log.events.size(), 4u);
+  for (const Event& e : rig.log.events) EXPECT_EQ(e, Frame(1, false, 1010));
+}
+
+TEST_F(CutShortBuildTest, PlayAndShowCycleTheBuiltFrames) {
+  rig.host.Show();
+  EXPECT_EQ(c().Action(), kPlaying);
+  EXPECT_EQ(rig.ArmedInterval(), 100u);
+  loop.Advance(300);
+  EXPECT_EQ(rig.log.TimerFrames(), (std::vector<int32_t>{1, 1, 1}));
+  EXPECT_EQ(c().CurrentFrame(), 1);
+  EXPECT_EQ(Shown(), FrameColor(1));
+  c().Action(0);
+  c().Action(1);
+  loop.Advance(100);
+  EXPECT_EQ(c().CurrentFrame(), 1);
+}
+
+TEST_F(CutShortBuildTest, TheNextLoadBuildsEverything) {
+  ASSERT_TRUE(rig.Load(SolidFramesGif({100, 100, 100}, 0, 8)));
+  loop.Advance(20);
+  EXPECT_EQ(c().BuiltFrames(), 3);
+  loop.Advance(100);
+  EXPECT_EQ(c().CurrentFrame(), 2);
+  EXPECT_EQ(Shown(), FrameColor(2));
+}
+
+}  // namespace
+}  // namespace anigif::testing
