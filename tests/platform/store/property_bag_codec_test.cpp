@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/store/property_bag.h"
-#include "tests/platform/store/small_gif.h"
+#include "tests/support/gif_builder.h"
 
 namespace {
 
@@ -23,8 +23,23 @@ PropertyBag Parse(const std::vector<uint8_t>& bytes) {
   return PropertyBag::Parse(bytes.data(), bytes.size());
 }
 
-picture::PicturePtr Picture(int w, int h) {
-  const std::vector<uint8_t> gif = store_test::SmallGif(w, h);
+// A w x h GIF of a four-colour diagonal pattern.
+std::vector<uint8_t> SmallGif(uint16_t w, uint16_t h) {
+  testsupport::ImageSpec image;
+  image.width = w;
+  image.height = h;
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) image.pixels.push_back(static_cast<uint8_t>((x + y) % 4));
+  }
+  return testsupport::GifBuilder()
+      .Header(w, h, testsupport::RampTable(4))
+      .Image(image)
+      .Trailer()
+      .Bytes();
+}
+
+picture::PicturePtr Picture(uint16_t w, uint16_t h) {
+  const std::vector<uint8_t> gif = SmallGif(w, h);
   picture::PicturePtr p = picture::LoadPicture(gif.data(), gif.size());
   if (!p) throw std::runtime_error("test GIF does not load");
   return p;
@@ -96,7 +111,7 @@ TEST(StoreRoundTrip, EveryTypeComesBackWithItsTypeValueAndKeySpelling) {
   ASSERT_NE(pic, nullptr);
   EXPECT_EQ(pic->PixelWidth(), 3);
   EXPECT_EQ(pic->PixelHeight(), 2);
-  EXPECT_EQ(pic->SourceBytes(), store_test::SmallGif(3, 2));
+  EXPECT_EQ(pic->SourceBytes(), SmallGif(3, 2));
   EXPECT_EQ(std::get<picture::PicturePtr>(back.ReadProperty("NoPicture", Empty{})), nullptr);
 }
 
