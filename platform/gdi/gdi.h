@@ -106,6 +106,19 @@ BOOL DeleteDC(HDC dc);
 HGDIOBJ SelectObject(HDC dc, HGDIOBJ object);
 // Fails for an object currently selected into a DC and for stock objects (no-op TRUE).
 BOOL DeleteObject(HGDIOBJ object);
+// Typed handles convert to HGDIOBJ only where their definitions are visible;
+// these overloads let callers pass them as the system's calls take them.
+HGDIOBJ SelectObject(HDC dc, HBITMAP bitmap);
+HGDIOBJ SelectObject(HDC dc, HBRUSH brush);
+HGDIOBJ SelectObject(HDC dc, HPEN pen);
+BOOL DeleteObject(HBITMAP bitmap);
+BOOL DeleteObject(HBRUSH brush);
+BOOL DeleteObject(HPEN pen);
+BOOL DeleteObject(HRGN region);
+HGDIOBJ AsObject(HBITMAP bitmap);
+HGDIOBJ AsObject(HBRUSH brush);
+HGDIOBJ AsObject(HPEN pen);
+HGDIOBJ AsObject(HRGN region);
 HGDIOBJ GetCurrentObject(HDC dc, int kind);  // kind: OBJ_BITMAP, OBJ_BRUSH, OBJ_PEN
 inline constexpr int OBJ_PEN = 1;
 inline constexpr int OBJ_BRUSH = 2;
