@@ -115,10 +115,10 @@ BOOL DeleteObject(HBITMAP bitmap);
 BOOL DeleteObject(HBRUSH brush);
 BOOL DeleteObject(HPEN pen);
 BOOL DeleteObject(HRGN region);
-HGDIOBJ AsObject(HBITMAP bitmap);
-HGDIOBJ AsObject(HBRUSH brush);
-HGDIOBJ AsObject(HPEN pen);
-HGDIOBJ AsObject(HRGN region);
+HGDIOBJ ToGdiObject(HBITMAP bitmap);
+HGDIOBJ ToGdiObject(HBRUSH brush);
+HGDIOBJ ToGdiObject(HPEN pen);
+HGDIOBJ ToGdiObject(HRGN region);
 HGDIOBJ GetCurrentObject(HDC dc, int kind);  // kind: OBJ_BITMAP, OBJ_BRUSH, OBJ_PEN
 inline constexpr int OBJ_PEN = 1;
 inline constexpr int OBJ_BRUSH = 2;

@@ -4,39 +4,39 @@
 
 namespace gdi {
 
-HGDIOBJ AsObject(HBITMAP bitmap) {
+HGDIOBJ ToGdiObject(HBITMAP bitmap) {
   return bitmap;
 }
-HGDIOBJ AsObject(HBRUSH brush) {
+HGDIOBJ ToGdiObject(HBRUSH brush) {
   return brush;
 }
-HGDIOBJ AsObject(HPEN pen) {
+HGDIOBJ ToGdiObject(HPEN pen) {
   return pen;
 }
-HGDIOBJ AsObject(HRGN region) {
+HGDIOBJ ToGdiObject(HRGN region) {
   return region;
 }
 
 HGDIOBJ SelectObject(HDC dc, HBITMAP bitmap) {
-  return SelectObject(dc, AsObject(bitmap));
+  return SelectObject(dc, ToGdiObject(bitmap));
 }
 HGDIOBJ SelectObject(HDC dc, HBRUSH brush) {
-  return SelectObject(dc, AsObject(brush));
+  return SelectObject(dc, ToGdiObject(brush));
 }
 HGDIOBJ SelectObject(HDC dc, HPEN pen) {
-  return SelectObject(dc, AsObject(pen));
+  return SelectObject(dc, ToGdiObject(pen));
 }
 BOOL DeleteObject(HBITMAP bitmap) {
-  return DeleteObject(AsObject(bitmap));
+  return DeleteObject(ToGdiObject(bitmap));
 }
 BOOL DeleteObject(HBRUSH brush) {
-  return DeleteObject(AsObject(brush));
+  return DeleteObject(ToGdiObject(brush));
 }
 BOOL DeleteObject(HPEN pen) {
-  return DeleteObject(AsObject(pen));
+  return DeleteObject(ToGdiObject(pen));
 }
 BOOL DeleteObject(HRGN region) {
-  return DeleteObject(AsObject(region));
+  return DeleteObject(ToGdiObject(region));
 }
 
 }  // namespace gdi
