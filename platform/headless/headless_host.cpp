@@ -11,12 +11,6 @@ namespace headless {
 
 namespace {
 
-// Every handle kind is a gdi object; the header keeps the kinds opaque.
-template <typename T>
-gdi::HGDIOBJ AsObject(T* handle) {
-  return reinterpret_cast<gdi::HGDIOBJ>(handle);
-}
-
 // A colour with the top bit set names a system colour (0x80000000 + index).
 gdi::COLORREF ResolveColor(uint32_t color) {
   if ((color & 0x80000000u) != 0) return gdi::GetSysColor(static_cast<int>(color & 0xFFFFu));
@@ -59,7 +53,7 @@ HeadlessHost::~HeadlessHost() {
   if (oldPen_ != nullptr) gdi::SelectObject(dc_, oldPen_);
   if (oldBrush_ != nullptr) gdi::SelectObject(dc_, oldBrush_);
   gdi::DeleteDC(dc_);
-  if (pen_ != nullptr) gdi::DeleteObject(AsObject(pen_));
+  if (pen_ != nullptr) gdi::DeleteObject(pen_);
   user::DestroyWindowHandle(window_);
 }
 
@@ -79,14 +73,14 @@ void HeadlessHost::CreateSurface(int widthPx, int heightPx) {
   gdi::HBITMAP bitmap = gdi::CreateDIBSection(dc_, &info, gdi::DIB_RGB_COLORS, &bits, nullptr, 0);
   if (bitmap == nullptr) return;  // over the DIB budget: no surface
   bitmap_ = bitmap;
-  oldBitmap_ = gdi::SelectObject(dc_, AsObject(bitmap_));
+  oldBitmap_ = gdi::SelectObject(dc_, bitmap_);
   gdi::GetDibView(bitmap_, &view_);
 }
 
 void HeadlessHost::DestroySurface() {
   if (bitmap_ != nullptr) {
     if (oldBitmap_ != nullptr) gdi::SelectObject(dc_, oldBitmap_);
-    gdi::DeleteObject(AsObject(bitmap_));
+    gdi::DeleteObject(bitmap_);
   }
   bitmap_ = nullptr;
   oldBitmap_ = nullptr;
@@ -96,11 +90,11 @@ void HeadlessHost::DestroySurface() {
 void HeadlessHost::RecreatePen() {
   gdi::HPEN pen = gdi::CreatePen(PenStyleOf(drawStyle_), 1, ResolveColor(foreColor_));
   if (pen == nullptr) return;
-  gdi::HGDIOBJ previous = gdi::SelectObject(dc_, AsObject(pen));
+  gdi::HGDIOBJ previous = gdi::SelectObject(dc_, pen);
   if (pen_ == nullptr) {
     oldPen_ = previous;
   } else {
-    gdi::DeleteObject(AsObject(pen_));
+    gdi::DeleteObject(pen_);
   }
   pen_ = pen;
 }
@@ -125,7 +119,7 @@ void HeadlessHost::Paint() {
   gdi::HBRUSH brush = gdi::CreateSolidBrush(ResolveColor(backColor_));
   if (brush != nullptr) {
     gdi::FillRect(dc_, &all, brush);
-    gdi::DeleteObject(AsObject(brush));
+    gdi::DeleteObject(brush);
   }
   ++paints_;
   if (control_ != nullptr) control_->OnPaint();

@@ -48,7 +48,7 @@ TEST_F(HeadlessHostTest, PaintErasesToTheBackColourBeforeTheControlDraws) {
     gdi::HBRUSH red = gdi::CreateSolidBrush(0x000000FF);
     gdi::RECT all{0, 0, host.width(), host.height()};
     gdi::FillRect(host.hDC(), &all, red);
-    gdi::DeleteObject(reinterpret_cast<gdi::HGDIOBJ>(red));
+    gdi::DeleteObject(red);
   };
   host.Paint();
   EXPECT_EQ(host.PixelAt(5, 5), 0x00FF0000u);  // what the control drew stays after the paint
