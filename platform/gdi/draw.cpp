@@ -109,10 +109,16 @@ BOOL Rectangle(HDC handle, int left, int top, int right, int bottom) {
   const PenObject& pen = *dc->pen;
   const bool outlined = pen.style != PS_NULL;
   // The pen's width goes inwards, so the figure never grows past its rectangle.
+  // Without an outline the brush covers the rectangle less its right column and
+  // bottom row, as the system's figures do.
   const int inset = outlined ? std::min(pen.width, std::max(right - left, bottom - top)) : 0;
   if (!dc->brush->hollow) {
-    FillArea(b, left + inset, top + inset, right - inset, bottom - inset,
-             PixelValueOf(b, RgbFromColorref(dc->brush->color)));
+    const uint32_t value = PixelValueOf(b, RgbFromColorref(dc->brush->color));
+    if (outlined) {
+      FillArea(b, left + inset, top + inset, right - inset, bottom - inset, value);
+    } else {
+      FillArea(b, left, top, right - 1, bottom - 1, value);
+    }
   }
   for (int ring = 0; outlined && ring < inset; ++ring) {
     if (right - left - 2 * ring < 1 || bottom - top - 2 * ring < 1) break;
