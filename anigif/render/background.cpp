@@ -16,7 +16,7 @@ void FillBackground(gdi::HDC T, int32_t SolidBkgColor, const DrawRect& r) {
   gdi::RECT rect;
   gdi::SetRect(&rect, r.x, r.y, r.x + r.cx, r.y + r.cy);
   gdi::FillRect(T, &rect, brush);
-  gdi::DeleteObject(reinterpret_cast<gdi::HGDIOBJ>(brush));
+  gdi::DeleteObject(brush);
 }
 
 int32_t ucAniGIF::SolidBkgColor() const {

@@ -18,10 +18,6 @@ namespace {
 constexpr uint8_t kDisposalBackground = 2;
 constexpr uint8_t kDisposalPrevious = 3;
 
-gdi::HGDIOBJ AsObject(gdi::HBITMAP bitmap) {
-  return reinterpret_cast<gdi::HGDIOBJ>(bitmap);
-}
-
 // The byte block of a DIB that a frame's rectangle covers, clipped to the DIB.
 struct ByteBlock {
   int rowFirst = 0;  // rows counted from the top of the picture
@@ -99,10 +95,10 @@ void ucAniGIF::UpdateCanvas(int32_t i, bool AfterDraw, std::vector<uint8_t>& mas
       gdi::FillRect(Canvas.DC, &area,
                     reinterpret_cast<gdi::HBRUSH>(gdi::GetStockObject(gdi::BLACK_BRUSH)));
       if (Canvas.MaskBitmap != nullptr) {
-        gdi::SelectObject(Canvas.DC, AsObject(Canvas.MaskBitmap));
+        gdi::SelectObject(Canvas.DC, Canvas.MaskBitmap);
         gdi::FillRect(Canvas.DC, &area,
                       reinterpret_cast<gdi::HBRUSH>(gdi::GetStockObject(gdi::WHITE_BRUSH)));
-        gdi::SelectObject(Canvas.DC, AsObject(Canvas.Bitmap));
+        gdi::SelectObject(Canvas.DC, Canvas.Bitmap);
       }
     } else if (f.Disposal == kDisposalPrevious) {
       if (hasCanvas) RestoreBlock(canvas, f, canvasSave);
@@ -120,7 +116,7 @@ void ucAniGIF::UpdateCanvas(int32_t i, bool AfterDraw, std::vector<uint8_t>& mas
     if (hasMask) SaveBlock(mask, f, maskSave);
   }
   if (Canvas.MaskBitmap != nullptr) {
-    gdi::SelectObject(Canvas.DC, AsObject(Canvas.MaskBitmap));
+    gdi::SelectObject(Canvas.DC, Canvas.MaskBitmap);
     if (f.Transparent == 1) {
       const render::StripTable table = render::MaskTable(f.TransIndex);
       LoadStripColors(table.data(), 256);
@@ -132,7 +128,7 @@ void ucAniGIF::UpdateCanvas(int32_t i, bool AfterDraw, std::vector<uint8_t>& mas
       gdi::BitBlt(Canvas.DC, f.Left, f.Top, f.Width, f.Height, FrameStrip.DC, f.Offset, 0,
                   gdi::SRCCOPY);
     }
-    gdi::SelectObject(Canvas.DC, AsObject(Canvas.Bitmap));
+    gdi::SelectObject(Canvas.DC, Canvas.Bitmap);
     ColorTables.Slot = -1;
   }
 }

@@ -19,10 +19,6 @@ constexpr int32_t kStatePlaying = 1;
 constexpr int32_t kActionPlay = 1;
 constexpr int32_t kActionPause = 2;
 
-gdi::HGDIOBJ AsObject(gdi::HBITMAP bitmap) {
-  return reinterpret_cast<gdi::HGDIOBJ>(bitmap);
-}
-
 // Flips the block (x, 0, w, h) of dc onto itself: negative source extents
 // make the copy a mirror image.
 void FlipInPlace(gdi::HDC dc, int32_t x, int32_t w, int32_t h, int32_t D) {
@@ -61,9 +57,9 @@ void ucAniGIF::MirrorFrames(int32_t Target, bool FirstOnly, bool WithCanvas) {
   if (WithCanvas && Canvas.Bitmap != nullptr) {
     FlipInPlace(Canvas.DC, 0, W, H, D);
     if (Canvas.MaskBitmap != nullptr) {
-      gdi::SelectObject(Canvas.DC, AsObject(Canvas.MaskBitmap));
+      gdi::SelectObject(Canvas.DC, Canvas.MaskBitmap);
       FlipInPlace(Canvas.DC, 0, W, H, D);
-      gdi::SelectObject(Canvas.DC, AsObject(Canvas.Bitmap));
+      gdi::SelectObject(Canvas.DC, Canvas.Bitmap);
     }
   }
 }

@@ -19,10 +19,6 @@ namespace anigif {
 
 namespace {
 
-gdi::HGDIOBJ AsObject(gdi::HBITMAP bitmap) {
-  return reinterpret_cast<gdi::HGDIOBJ>(bitmap);
-}
-
 // Stretch mode and brush origin of a target, set for halftone stretching and
 // put back when the blit is done, whatever way it ends.
 class HalftoneScope {
@@ -109,13 +105,13 @@ void ucAniGIF::BlitFrame(int32_t Index, gdi::HDC T, bool Stretched, int32_t x, i
   if (Index < 0) {
     source = Canvas.DC;
     if (Canvas.MaskBitmap != nullptr) {
-      gdi::SelectObject(Canvas.DC, AsObject(Canvas.MaskBitmap));
+      gdi::SelectObject(Canvas.DC, Canvas.MaskBitmap);
       if (Stretched) {
         gdi::StretchBlt(T, x, y, cx, cy, Canvas.DC, 0, 0, W, H, gdi::SRCAND);
       } else {
         gdi::BitBlt(T, x, y, cx, cy, Canvas.DC, 0, 0, gdi::SRCAND);
       }
-      gdi::SelectObject(Canvas.DC, AsObject(Canvas.Bitmap));
+      gdi::SelectObject(Canvas.DC, Canvas.Bitmap);
       op = gdi::SRCPAINT;
     }
     // Without a mask the AND and the OR of the canvas add up to a plain copy.
