@@ -1,16 +1,18 @@
 // The control's frame encoder against giflib's encoder on the same pixels, in
-// the same run: a 599 x 464 frame of the logo kind (large flat areas, a few
-// shapes, a soft gradient band) and one of noise. Both read the frame from a
-// bottom-up 8-bit strip, as the export does.
+// the same run, on 599 x 464 frames: frame 1 of the player's logo animation,
+// a frame of large flat areas with a few shapes and a gradient band, and one
+// of noise. Both read the frame from a bottom-up 8-bit strip, as the export does.
 #include <benchmark/benchmark.h>
 #include <gif_lib.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <random>
 #include <vector>
 
 #include "anigif/palette/gif_encoder.h"
+#include "tests/support/gif_builder.h"
 
 namespace {
 
@@ -40,7 +42,45 @@ void SetTop(Strip& s, int x, int y, uint8_t v) {
   s.bits[static_cast<size_t>(kHeight - 1 - y) * s.stride + x] = v;
 }
 
+struct MemoryReader {
+  const std::vector<uint8_t>* bytes;
+  size_t pos = 0;
+};
+
+int ReadFromMemory(GifFileType* gif, GifByteType* out, int length) {
+  auto* r = static_cast<MemoryReader*>(gif->UserData);
+  const size_t n = std::min(r->bytes->size() - r->pos, static_cast<size_t>(length));
+  std::memcpy(out, r->bytes->data() + r->pos, n);
+  r->pos += n;
+  return static_cast<int>(n);
+}
+
+// Frame 1 of the player's logo animation (it covers the whole screen), with
+// the animation's global colours.
 Strip LogoFrame() {
+  Strip s = MakeStrip();
+  const std::vector<uint8_t> gif = testsupport::PlayerLogoGif();
+  MemoryReader reader{&gif};
+  int error = 0;
+  GifFileType* file = DGifOpen(&reader, ReadFromMemory, &error);
+  if (file != nullptr && DGifSlurp(file) == GIF_OK && file->ImageCount >= 1 &&
+      file->SavedImages[0].ImageDesc.Width == kWidth &&
+      file->SavedImages[0].ImageDesc.Height == kHeight) {
+    const GifByteType* raster = file->SavedImages[0].RasterBits;
+    for (int y = 0; y < kHeight; ++y) {
+      for (int x = 0; x < kWidth; ++x) SetTop(s, x, y, raster[static_cast<size_t>(y) * kWidth + x]);
+    }
+    const ColorMapObject* map = file->SColorMap;
+    for (int i = 0; map != nullptr && i < map->ColorCount && i < 256; ++i) {
+      const GifColorType& c = map->Colors[i];
+      s.colors[static_cast<size_t>(i)] = (c.Red << 16) | (c.Green << 8) | c.Blue;
+    }
+  }
+  if (file != nullptr) DGifCloseFile(file, &error);
+  return s;
+}
+
+Strip ShapesFrame() {
   Strip s = MakeStrip();
   for (int y = 0; y < kHeight; ++y) {
     for (int x = 0; x < kWidth; ++x) {
@@ -125,6 +165,10 @@ const Strip& Logo() {
   static const Strip s = LogoFrame();
   return s;
 }
+const Strip& Shapes() {
+  static const Strip s = ShapesFrame();
+  return s;
+}
 const Strip& Noise() {
   static const Strip s = NoiseFrame();
   return s;
@@ -136,6 +180,12 @@ void BM_EncodeLogo_Ours(benchmark::State& state) {
 void BM_EncodeLogo_Giflib(benchmark::State& state) {
   EncodeGiflib(state, Logo());
 }
+void BM_EncodeShapes_Ours(benchmark::State& state) {
+  EncodeOurs(state, Shapes());
+}
+void BM_EncodeShapes_Giflib(benchmark::State& state) {
+  EncodeGiflib(state, Shapes());
+}
 void BM_EncodeNoise_Ours(benchmark::State& state) {
   EncodeOurs(state, Noise());
 }
@@ -145,6 +195,8 @@ void BM_EncodeNoise_Giflib(benchmark::State& state) {
 
 BENCHMARK(BM_EncodeLogo_Ours)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_EncodeLogo_Giflib)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EncodeShapes_Ours)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EncodeShapes_Giflib)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_EncodeNoise_Ours)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_EncodeNoise_Giflib)->Unit(benchmark::kMicrosecond);
 
