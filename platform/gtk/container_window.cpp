@@ -1,6 +1,20 @@
 #include "platform/gtk/container_window.h"
 
+#include <map>
+
 namespace gtkhost {
+
+namespace {
+std::map<user::HWND, GtkWindow*>& Windows() {
+  static std::map<user::HWND, GtkWindow*> windows;
+  return windows;
+}
+}  // namespace
+
+GtkWindow* WindowOfHandle(user::HWND window) {
+  auto found = Windows().find(window);
+  return found == Windows().end() ? nullptr : found->second;
+}
 
 void ReleasePointerGrab() {
   GdkDisplay* display = gdk_display_get_default();
@@ -14,9 +28,11 @@ ContainerWindow::ContainerWindow(GtkWindow* window, user::MessageLoop& loop)
     return Handle(message, wParam, lParam);
   });
   user::SetReleaseCaptureHandler(&ReleasePointerGrab);
+  Windows()[hwnd_] = window_;
 }
 
 ContainerWindow::~ContainerWindow() {
+  Windows().erase(hwnd_);
   user::SetReleaseCaptureHandler(nullptr);
   user::DestroyWindowHandle(hwnd_);
 }

@@ -35,6 +35,9 @@ class ContainerWindow {
   Observer observer_;
 };
 
+// The GTK window behind a handle made by a ContainerWindow; nullptr for any other.
+GtkWindow* WindowOfHandle(user::HWND window);
+
 // Ends the pointer grab of the display (the implicit one of a pressed button included).
 void ReleasePointerGrab();
 

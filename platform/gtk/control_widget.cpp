@@ -102,7 +102,7 @@ bool ControlWidget::Resize(int width, int height) {
 void ControlWidget::SelectOutlinePen() {
   if (!surface_.valid()) return;
   pen_ = gdi::CreatePen(PenStyleOf(drawStyle_), 1, ResolveColor(foreColor_));
-  if (pen_ != nullptr) oldPen_ = gdi::SelectObject(surface_.dc(), AsObject(pen_));
+  if (pen_ != nullptr) oldPen_ = gdi::SelectObject(surface_.dc(), pen_);
   // The outline is drawn without filling: the surface's brush is the hollow one.
   oldBrush_ = gdi::SelectObject(surface_.dc(), gdi::GetStockObject(gdi::NULL_BRUSH));
 }
@@ -114,7 +114,7 @@ void ControlWidget::DeselectOutlinePen() {
   }
   oldBrush_ = nullptr;
   oldPen_ = nullptr;
-  if (pen_ != nullptr) gdi::DeleteObject(AsObject(pen_));
+  if (pen_ != nullptr) gdi::DeleteObject(pen_);
   pen_ = nullptr;
 }
 

@@ -30,7 +30,7 @@ bool DibSurface::Create(int width, int height) {
     Release();
     return false;
   }
-  oldBitmap_ = gdi::SelectObject(dc_, AsObject(bitmap_));
+  oldBitmap_ = gdi::SelectObject(dc_, bitmap_);
   cairo_ = cairo_image_surface_create_for_data(view_.bits, CAIRO_FORMAT_RGB24, view_.width,
                                                view_.height, static_cast<int>(view_.stride));
   if (cairo_surface_status(cairo_) != CAIRO_STATUS_SUCCESS) {
@@ -52,7 +52,7 @@ void DibSurface::Release() {
     dc_ = nullptr;
   }
   if (bitmap_ != nullptr) {
-    gdi::DeleteObject(AsObject(bitmap_));
+    gdi::DeleteObject(bitmap_);
     bitmap_ = nullptr;
   }
   oldBitmap_ = nullptr;
@@ -69,7 +69,7 @@ void DibSurface::Fill(uint32_t colorref) const {
   gdi::RECT rect;
   gdi::SetRect(&rect, 0, 0, view_.width, view_.height);
   gdi::FillRect(dc_, &rect, brush);
-  gdi::DeleteObject(AsObject(brush));
+  gdi::DeleteObject(brush);
 }
 
 uint32_t DibSurface::PixelAt(int x, int y) const {

@@ -42,12 +42,6 @@ class DibSurface {
   cairo_surface_t* cairo_ = nullptr;
 };
 
-// Every handle kind is a gdi object; the header keeps the kinds opaque.
-template <typename T>
-gdi::HGDIOBJ AsObject(T* handle) {
-  return reinterpret_cast<gdi::HGDIOBJ>(handle);
-}
-
 // 0x00BBGGRR or 0x80000000 + n (system colour n) as a plain 0x00BBGGRR colour.
 uint32_t ResolveColor(uint32_t colorref);
 

@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/gtk/container_window.h"
 #include "platform/gtk/dib_surface.h"
 
 namespace gtkhost {
@@ -51,13 +52,21 @@ cairo_region_t* RegionToCairo(gdi::HRGN region) {
 
 gdi::BOOL SetWindowRgn(GtkWidget* window, gdi::HRGN region, gdi::BOOL redraw) {
   cairo_region_t* shape = RegionToCairo(region);
-  if (shape == nullptr) return gdi::FALSE_;
+  if (region != nullptr) gdi::DeleteObject(region);
+  if (shape == nullptr || window == nullptr) {
+    if (shape != nullptr) cairo_region_destroy(shape);
+    return gdi::FALSE_;
+  }
   gtk_widget_shape_combine_region(window, shape);
   gtk_widget_input_shape_combine_region(window, shape);
   cairo_region_destroy(shape);
-  gdi::DeleteObject(AsObject(region));
   if (redraw) gtk_widget_queue_draw(window);
   return gdi::TRUE_;
+}
+
+gdi::BOOL SetWindowRgn(user::HWND window, gdi::HRGN region, gdi::BOOL redraw) {
+  GtkWindow* gtkWindow = WindowOfHandle(window);
+  return SetWindowRgn(gtkWindow != nullptr ? GTK_WIDGET(gtkWindow) : nullptr, region, redraw);
 }
 
 }  // namespace gtkhost

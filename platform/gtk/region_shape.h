@@ -5,6 +5,7 @@
 #include <gtk/gtk.h>
 
 #include "platform/gdi/gdi.h"
+#include "platform/user/user.h"
 
 namespace gtkhost {
 
@@ -12,9 +13,12 @@ namespace gtkhost {
 // runs merged. nullptr for a region the module does not know. The caller destroys it.
 cairo_region_t* RegionToCairo(gdi::HRGN region);
 
-// SetWindowRgn: makes the region the window's shape for drawing and input and,
-// as the system does, takes ownership of the region (it is deleted here). With
-// redraw the window is redrawn. Returns FALSE for an unknown region.
+// SetWindowRgn: makes the region the window's shape for drawing and input; with
+// redraw the window is redrawn. The region belongs to the call from then on and
+// is deleted here on every path, failures included, so it never leaks. Returns
+// FALSE for an unknown region or window.
 gdi::BOOL SetWindowRgn(GtkWidget* window, gdi::HRGN region, gdi::BOOL redraw);
+// The same for the GTK window behind a container window's handle.
+gdi::BOOL SetWindowRgn(user::HWND window, gdi::HRGN region, gdi::BOOL redraw);
 
 }  // namespace gtkhost

@@ -1,0 +1,50 @@
+// Velmora: the player window. The program takes no command-line arguments and
+// writes nothing to disk; its one setting is the channel-list address.
+#include <glib.h>
+#include <gst/gst.h>
+#include <gtk/gtk.h>
+
+#include <cstdio>
+#include <exception>
+
+#include "platform/gtk/glib_loop.h"
+#include "player/channel_list_setting.h"
+#include "player/embedded_layout.h"
+#include "player/form1.h"
+#include "player/style.h"
+#include "player/test_status.h"
+
+int main(int, char**) {
+  // Mesa would keep a shader cache under the user's cache folder; WebKit's
+  // child processes inherit the setting.
+  g_setenv("MESA_SHADER_CACHE_DISABLE", "true", TRUE);
+  // No arguments are taken: GTK and GStreamer see none either.
+  if (!gtk_init_check(nullptr, nullptr)) {
+    std::fprintf(stderr, "velmora: cannot open the display\n");
+    return 1;
+  }
+  gst_init(nullptr, nullptr);
+  player::InstallStyle();
+
+  try {
+    const player::FormSpec layout =
+        player::ParseFormDescription(player::embedded::FormDescription());
+    const player::ResourceFile resources =
+        player::ResourceFile::Parse(player::embedded::Resources());
+    gtkhost::GLibLoop loop;
+    player::Form1 form(layout, resources, loop,
+                       player::ChannelListAddress(player::ProcessChannelListSources()));
+    const player::TestStatus& status = player::TestStatus::Get();
+    if (status.enabled()) {
+      form.Trace = [&status](std::string_view event, std::string_view value) {
+        status.Report(event, value);
+      };
+    }
+    form.Show();
+    gtk_main();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "velmora: %s\n", e.what());
+    return 1;
+  }
+  return 0;
+}

@@ -1,0 +1,48 @@
+#pragma once
+// The media player's control bar for user-interface mode "full": play, pause,
+// stop, a seek bar with the time, volume and full screen. "mini" keeps play,
+// pause, stop and volume; "none" and "invisible" hide the bar.
+#include <gtk/gtk.h>
+
+#include <functional>
+#include <string>
+
+namespace player {
+
+class MediaControlBar {
+ public:
+  MediaControlBar();
+  ~MediaControlBar();
+  MediaControlBar(const MediaControlBar&) = delete;
+  MediaControlBar& operator=(const MediaControlBar&) = delete;
+
+  GtkWidget* widget() const { return bar_; }
+
+  std::function<void()> Play, Pause, Stop, FullScreen;
+  std::function<void(double seconds)> Seek;
+  std::function<void(double volume)> VolumeChanged;  // 0..1
+
+  void SetMode(const std::string& uiMode);
+  // Seconds; a duration of 0 or less means not seekable (the bar is greyed).
+  void SetTimes(double position, double duration);
+  void SetVolume(double volume);
+  void SetPlaying(bool playing);
+
+ private:
+  static GtkWidget* IconButton(const char* icon, const char* tooltip);
+
+  GtkWidget* bar_;
+  GtkWidget* play_;
+  GtkWidget* pause_;
+  GtkWidget* stop_;
+  GtkWidget* seek_;
+  GtkWidget* time_;
+  GtkWidget* volume_;
+  GtkWidget* fullScreen_;
+  bool settingValues_ = false;  // values set by the player, not by the user
+};
+
+// "m:ss" or "h:mm:ss".
+std::string FormatTime(double seconds);
+
+}  // namespace player

@@ -1,0 +1,350 @@
+#include "player/media_player.h"
+
+#include <algorithm>
+
+#include "player/audio_sink.h"
+#include "player/media_fullscreen.h"
+
+namespace player {
+
+namespace {
+constexpr guint kPositionIntervalMs = 500;
+
+const char* StateName(GstState state) {
+  switch (state) {
+    case GST_STATE_PLAYING:
+      return "PLAYING";
+    case GST_STATE_PAUSED:
+      return "PAUSED";
+    default:
+      return "STOPPED";
+  }
+}
+
+// One entry of the context menu: the player and what the entry does.
+struct MenuAction {
+  MediaPlayer* player;
+  void (MediaPlayer::*action)();
+  static void Run(GtkMenuItem*, gpointer data) {
+    auto* self = static_cast<MenuAction*>(data);
+    (self->player->*(self->action))();
+  }
+  static void Free(gpointer data, GClosure*) { delete static_cast<MenuAction*>(data); }
+};
+
+void AddClass(GtkWidget* widget, const char* name) {
+  gtk_style_context_add_class(gtk_widget_get_style_context(widget), name);
+}
+}  // namespace
+
+std::string ToPlaybackUri(const std::string& text) {
+  if (text.empty() || gst_uri_is_valid(text.c_str())) return text;
+  if (g_path_is_absolute(text.c_str())) {
+    gchar* uri = gst_filename_to_uri(text.c_str(), nullptr);
+    if (uri != nullptr) {
+      std::string out = uri;
+      g_free(uri);
+      return out;
+    }
+  }
+  return text;  // playbin reports it as no address it can play
+}
+
+MediaPlayer::MediaPlayer(int widthPx, int heightPx) {
+  root_ = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+  g_object_ref_sink(root_);
+  gtk_widget_set_size_request(root_, widthPx, heightPx);
+  AddClass(root_, "velmora-media");
+
+  videoArea_ = gtk_event_box_new();
+  AddClass(videoArea_, "velmora-video");
+  gtk_widget_add_events(videoArea_, GDK_BUTTON_PRESS_MASK);
+  videoStack_ = gtk_overlay_new();
+  gtk_container_add(GTK_CONTAINER(videoArea_), videoStack_);
+
+  playbin_ = gst_element_factory_make("playbin", "WindowsMediaPlayer1");
+  GstElement* videoSink = gst_element_factory_make("gtksink", "video-sink");
+  if (videoSink != nullptr) {
+    g_object_get(videoSink, "widget", &video_, nullptr);  // a reference of ours
+  } else {
+    video_ = gtk_drawing_area_new();
+    g_object_ref_sink(video_);
+  }
+  gtk_widget_set_hexpand(video_, TRUE);
+  gtk_widget_set_vexpand(video_, TRUE);
+  gtk_container_add(GTK_CONTAINER(videoStack_), video_);
+
+  message_ = gtk_label_new("");
+  AddClass(message_, "velmora-media-message");
+  gtk_label_set_line_wrap(GTK_LABEL(message_), TRUE);
+  gtk_label_set_justify(GTK_LABEL(message_), GTK_JUSTIFY_CENTER);
+  gtk_label_set_max_width_chars(GTK_LABEL(message_), 60);
+  gtk_widget_set_halign(message_, GTK_ALIGN_CENTER);
+  gtk_widget_set_valign(message_, GTK_ALIGN_CENTER);
+  gtk_widget_set_margin_start(message_, 12);
+  gtk_widget_set_margin_end(message_, 12);
+  gtk_overlay_add_overlay(GTK_OVERLAY(videoStack_), message_);
+  gtk_overlay_set_overlay_pass_through(GTK_OVERLAY(videoStack_), message_, TRUE);
+
+  gtk_box_pack_start(GTK_BOX(root_), videoArea_, TRUE, TRUE, 0);
+  gtk_box_pack_start(GTK_BOX(root_), bar_.widget(), FALSE, FALSE, 0);
+  gtk_widget_set_no_show_all(message_, TRUE);  // shown only with a message
+  gtk_widget_show_all(root_);
+
+  g_signal_connect(videoArea_, "button-press-event", G_CALLBACK(&MediaPlayer::OnButtonPress), this);
+  bar_.Play = [this] { Play(); };
+  bar_.Pause = [this] { Pause(); };
+  bar_.Stop = [this] { Stop(); };
+  bar_.FullScreen = [this] { ToggleFullScreen(); };
+  bar_.Seek = [this](double seconds) {
+    if (playbin_ == nullptr || state_ < GST_STATE_PAUSED) return;
+    gst_element_seek_simple(playbin_, GST_FORMAT_TIME,
+                            static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_KEY_UNIT),
+                            static_cast<gint64>(seconds * GST_SECOND));
+  };
+  bar_.VolumeChanged = [this](double v) {
+    volume_ = static_cast<int>(v * 100.0 + 0.5);
+    if (playbin_ != nullptr) g_object_set(playbin_, "volume", v, nullptr);
+  };
+
+  if (playbin_ == nullptr) {
+    if (videoSink != nullptr) gst_object_unref(videoSink);
+    ShowMessage("Media playback is not available: GStreamer's playbin is missing.");
+    return;
+  }
+  if (videoSink != nullptr) {
+    g_object_set(playbin_, "video-sink", videoSink, nullptr);
+  } else {
+    ShowMessage("Video output is not available: GStreamer's GTK video sink is missing.");
+    g_object_set(playbin_, "video-sink", gst_element_factory_make("fakesink", nullptr), nullptr);
+  }
+  if (GstElement* audio = MakeAudioSink()) g_object_set(playbin_, "audio-sink", audio, nullptr);
+  GstBus* bus = gst_element_get_bus(playbin_);
+  busWatch_ = gst_bus_add_watch(bus, &MediaPlayer::OnBusMessage, this);
+  gst_object_unref(bus);
+  Volume(volume_);
+}
+
+MediaPlayer::~MediaPlayer() {
+  fullScreen_.reset();
+  StopPositionTimer();
+  if (playbin_ != nullptr) {
+    gst_element_set_state(playbin_, GST_STATE_NULL);
+    if (busWatch_ != 0) g_source_remove(busWatch_);
+    gst_object_unref(playbin_);
+  }
+  g_signal_handlers_disconnect_by_data(videoArea_, this);
+  gtk_widget_destroy(root_);
+  g_object_unref(root_);
+  g_object_unref(video_);
+}
+
+void MediaPlayer::URL(const std::string& url) {
+  url_ = url;
+  HideMessage();
+  if (playbin_ == nullptr) return;
+  gst_element_set_state(playbin_, GST_STATE_NULL);
+  state_ = GST_STATE_NULL;
+  StopPositionTimer();
+  bar_.SetPlaying(false);
+  bar_.SetTimes(0, 0);
+  if (url.empty()) {
+    Report("STOPPED");
+    return;
+  }
+  const std::string uri = ToPlaybackUri(url);
+  g_object_set(playbin_, "uri", uri.c_str(), nullptr);
+  Play();
+}
+
+void MediaPlayer::uiMode(const std::string& mode) {
+  uiMode_ = mode;
+  bar_.SetMode(mode);
+  gtk_widget_set_visible(root_, g_ascii_strcasecmp(mode.c_str(), "invisible") != 0);
+}
+
+void MediaPlayer::Volume(int percent) {
+  volume_ = std::clamp(percent, 0, 100);
+  bar_.SetVolume(volume_ / 100.0);
+  if (playbin_ != nullptr) g_object_set(playbin_, "volume", volume_ / 100.0, nullptr);
+}
+
+void MediaPlayer::Play() {
+  if (playbin_ == nullptr || url_.empty()) return;
+  HideMessage();
+  if (gst_element_set_state(playbin_, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
+    // The bus carries the reason; it shows when the error message arrives.
+    bar_.SetPlaying(false);
+  }
+}
+
+void MediaPlayer::Pause() {
+  if (playbin_ == nullptr || state_ < GST_STATE_PAUSED) return;
+  gst_element_set_state(playbin_, GST_STATE_PAUSED);
+}
+
+void MediaPlayer::Stop() {
+  if (playbin_ == nullptr) return;
+  gst_element_set_state(playbin_, GST_STATE_NULL);
+  state_ = GST_STATE_NULL;
+  StopPositionTimer();
+  bar_.SetPlaying(false);
+  bar_.SetTimes(0, 0);
+  Report("STOPPED");
+}
+
+bool MediaPlayer::FullScreen() const {
+  return fullScreen_ != nullptr;
+}
+
+void MediaPlayer::ToggleFullScreen() {
+  if (fullScreen_) {
+    fullScreen_.reset();
+    return;
+  }
+  fullScreen_ = std::make_unique<FullScreenWindow>(videoArea_, root_);
+  fullScreen_->Leave = [this] { fullScreen_.reset(); };
+}
+
+std::string MediaPlayer::Message() const {
+  return gtk_widget_get_visible(message_) ? gtk_label_get_text(GTK_LABEL(message_)) : "";
+}
+
+void MediaPlayer::ShowMessage(const std::string& text) {
+  gtk_label_set_text(GTK_LABEL(message_), text.c_str());
+  gtk_widget_show(message_);
+}
+
+void MediaPlayer::HideMessage() {
+  gtk_widget_hide(message_);
+}
+
+void MediaPlayer::Report(const std::string& state) {
+  if (StateObserver) {
+    auto observer = StateObserver;
+    observer(state);
+  }
+}
+
+gboolean MediaPlayer::OnBusMessage(GstBus*, GstMessage* message, gpointer data) {
+  auto* self = static_cast<MediaPlayer*>(data);
+  switch (GST_MESSAGE_TYPE(message)) {
+    case GST_MESSAGE_ERROR: {
+      GError* error = nullptr;
+      gst_message_parse_error(message, &error, nullptr);
+      const std::string reason = error != nullptr ? error->message : "unknown error";
+      g_clear_error(&error);
+      gst_element_set_state(self->playbin_, GST_STATE_NULL);
+      self->state_ = GST_STATE_NULL;
+      self->StopPositionTimer();
+      self->bar_.SetPlaying(false);
+      self->ShowMessage("Cannot play " + (self->url_.empty() ? "this" : self->url_) + "\n" +
+                        reason);
+      self->Report("ERROR");
+      break;
+    }
+    case GST_MESSAGE_EOS:
+      self->Stop();
+      break;
+    case GST_MESSAGE_STATE_CHANGED: {
+      if (GST_MESSAGE_SRC(message) != GST_OBJECT(self->playbin_)) break;
+      GstState old = GST_STATE_NULL, now = GST_STATE_NULL;
+      gst_message_parse_state_changed(message, &old, &now, nullptr);
+      if (now == old) break;
+      self->state_ = now;
+      self->bar_.SetPlaying(now == GST_STATE_PLAYING);
+      if (now == GST_STATE_PLAYING) {
+        self->StartPositionTimer();
+      } else {
+        self->StopPositionTimer();
+      }
+      self->UpdateTimes();
+      if (now == GST_STATE_PLAYING || now == GST_STATE_PAUSED) self->Report(StateName(now));
+      break;
+    }
+    case GST_MESSAGE_DURATION_CHANGED:
+      self->UpdateTimes();
+      break;
+    default:
+      // Warnings among them: a machine without a sound device plays silently.
+      break;
+  }
+  return G_SOURCE_CONTINUE;
+}
+
+void MediaPlayer::UpdateTimes() {
+  if (playbin_ == nullptr || state_ < GST_STATE_PAUSED) return;
+  gint64 position = 0, duration = 0;
+  if (!gst_element_query_position(playbin_, GST_FORMAT_TIME, &position)) position = 0;
+  if (!gst_element_query_duration(playbin_, GST_FORMAT_TIME, &duration)) duration = 0;
+  bar_.SetTimes(static_cast<double>(position) / GST_SECOND,
+                static_cast<double>(duration) / GST_SECOND);
+}
+
+void MediaPlayer::StartPositionTimer() {
+  if (positionTimer_ == 0) {
+    positionTimer_ = g_timeout_add(kPositionIntervalMs, &MediaPlayer::OnPositionTick, this);
+  }
+}
+
+void MediaPlayer::StopPositionTimer() {
+  if (positionTimer_ != 0) g_source_remove(positionTimer_);
+  positionTimer_ = 0;
+}
+
+gboolean MediaPlayer::OnPositionTick(gpointer data) {
+  static_cast<MediaPlayer*>(data)->UpdateTimes();
+  return G_SOURCE_CONTINUE;
+}
+
+gboolean MediaPlayer::OnButtonPress(GtkWidget*, GdkEventButton* event, gpointer data) {
+  auto* self = static_cast<MediaPlayer*>(data);
+  if (event->type == GDK_2BUTTON_PRESS && event->button == GDK_BUTTON_PRIMARY) {
+    self->ToggleFullScreen();
+    return TRUE;
+  }
+  if (event->type == GDK_BUTTON_PRESS && event->button == GDK_BUTTON_SECONDARY) {
+    if (self->contextMenu_) self->ShowContextMenu(event);
+    return TRUE;
+  }
+  return FALSE;
+}
+
+void MediaPlayer::ShowContextMenu(GdkEventButton* event) {
+  GtkWidget* menu = gtk_menu_new();
+  struct Item {
+    const char* label;
+    void (MediaPlayer::*action)();
+    bool enabled;
+  };
+  const bool loaded = !url_.empty() && playbin_ != nullptr;
+  const Item items[] = {
+      {"Play", &MediaPlayer::Play, loaded && state_ != GST_STATE_PLAYING},
+      {"Pause", &MediaPlayer::Pause, state_ == GST_STATE_PLAYING},
+      {"Stop", &MediaPlayer::Stop, state_ >= GST_STATE_PAUSED},
+      {FullScreen() ? "Leave full screen" : "Full screen", &MediaPlayer::ToggleFullScreen, true},
+  };
+  for (const Item& item : items) {
+    GtkWidget* entry = gtk_menu_item_new_with_label(item.label);
+    gtk_widget_set_sensitive(entry, item.enabled);
+    auto* bound = new MenuAction{this, item.action};
+    g_signal_connect_data(entry, "activate", G_CALLBACK(&MenuAction::Run), bound, &MenuAction::Free,
+                          GConnectFlags{});
+    gtk_menu_shell_append(GTK_MENU_SHELL(menu), entry);
+  }
+  gtk_widget_show_all(menu);
+  // The menu destroys itself once it is closed.
+  g_signal_connect(menu, "deactivate", G_CALLBACK(+[](GtkWidget* m, gpointer) {
+                     g_idle_add(
+                         +[](gpointer w) -> gboolean {
+                           gtk_widget_destroy(GTK_WIDGET(w));
+                           return G_SOURCE_REMOVE;
+                         },
+                         m);
+                   }),
+                   nullptr);
+  gtk_menu_attach_to_widget(GTK_MENU(menu), videoArea_, nullptr);
+  gtk_menu_popup_at_pointer(GTK_MENU(menu), reinterpret_cast<GdkEvent*>(event));
+}
+
+}  // namespace player

@@ -1,0 +1,86 @@
+#pragma once
+// WindowsMediaPlayer1: a GStreamer playbin that shows its pictures in the
+// window through a GTK video sink, with the properties the window uses: URL
+// (setting it plays it), enableContextMenu and uiMode. A double click toggles
+// full screen and Escape leaves it; a playback error shows as a message in the
+// player area and stops playback.
+#include <gst/gst.h>
+#include <gtk/gtk.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "player/media_control_bar.h"
+
+namespace player {
+
+class FullScreenWindow;
+
+class MediaPlayer {
+ public:
+  MediaPlayer(int widthPx, int heightPx);
+  ~MediaPlayer();
+  MediaPlayer(const MediaPlayer&) = delete;
+  MediaPlayer& operator=(const MediaPlayer&) = delete;
+
+  GtkWidget* widget() const { return root_; }
+
+  // ---- Properties ----
+  const std::string& URL() const { return url_; }
+  void URL(const std::string& url);
+  bool enableContextMenu() const { return contextMenu_; }
+  void enableContextMenu(bool enable) { contextMenu_ = enable; }
+  const std::string& uiMode() const { return uiMode_; }
+  void uiMode(const std::string& mode);
+  // 0..100.
+  int Volume() const { return volume_; }
+  void Volume(int percent);
+
+  // ---- Controls ----
+  void Play();
+  void Pause();
+  void Stop();
+  void ToggleFullScreen();
+  bool FullScreen() const;
+
+  // Sees each state the playback reaches: "PLAYING", "PAUSED", "STOPPED", "ERROR".
+  std::function<void(const std::string&)> StateObserver;
+  // The message shown in the player area, empty when none.
+  std::string Message() const;
+
+ private:
+  static gboolean OnBusMessage(GstBus*, GstMessage* message, gpointer self);
+  static gboolean OnButtonPress(GtkWidget*, GdkEventButton* event, gpointer self);
+  static gboolean OnPositionTick(gpointer self);
+
+  void ShowMessage(const std::string& text);
+  void HideMessage();
+  void Report(const std::string& state);
+  void ShowContextMenu(GdkEventButton* event);
+  void UpdateTimes();
+  void StartPositionTimer();
+  void StopPositionTimer();
+
+  GtkWidget* root_;        // box: video area over the control bar
+  GtkWidget* videoArea_;   // event box (black), what goes full screen
+  GtkWidget* videoStack_;  // overlay: the video with the message over it
+  GtkWidget* video_;       // the sink's widget, or a black area without one
+  GtkWidget* message_;
+  MediaControlBar bar_;
+  std::unique_ptr<FullScreenWindow> fullScreen_;
+
+  GstElement* playbin_ = nullptr;
+  guint busWatch_ = 0;
+  guint positionTimer_ = 0;
+  std::string url_;
+  std::string uiMode_ = "full";
+  bool contextMenu_ = true;
+  int volume_ = 50;
+  GstState state_ = GST_STATE_NULL;
+};
+
+// The text as a URI playbin takes: URIs as they are, local paths as file URIs.
+std::string ToPlaybackUri(const std::string& text);
+
+}  // namespace player
