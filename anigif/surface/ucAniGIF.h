@@ -128,11 +128,15 @@ class ucAniGIF final : public host::HostedControl {
   bool BuildFrames(bool& Initial);
   void BuildFrame(int32_t i);
   bool CreateCanvas(bool& NeedMask);
+  bool CreateFrameStrip(int32_t Width, int32_t Height);
   void CompleteBuild();
 
   // render/
   void ComputeStretch(int32_t& Width, int32_t& Height, float& ScaleX, float& ScaleY);
   void ResizeHandler();
+  // True while frames 2 and up wait for the deferred-build timer, which a pause
+  // would kill.
+  bool DeferredBuildPending() const;
   bool DrawFrame(int32_t i, gdi::HDC T);
   void BlitFrame(int32_t Index, gdi::HDC T, bool Stretched, int32_t x, int32_t y, int32_t cx,
                  int32_t cy);

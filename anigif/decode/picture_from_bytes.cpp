@@ -1,0 +1,12 @@
+#include "anigif/decode/picture_from_bytes.h"
+
+namespace anigif {
+
+picture::PicturePtr PictureFromBytes(const vb::ByteArray& Bytes, int32_t Count) {
+  if (Count < 1 || !Bytes.HasStorage() || static_cast<size_t>(Count) > Bytes.size()) {
+    return nullptr;
+  }
+  return picture::LoadPicture(Bytes.data(), static_cast<size_t>(Count));
+}
+
+}  // namespace anigif
