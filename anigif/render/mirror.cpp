@@ -79,7 +79,10 @@ void ucAniGIF::Mirrored(int32_t MirrorStyle) {
 
   const int32_t state = animationState_;
   const std::weak_ptr<int> alive = lifeToken_;
-  Action(kActionPause);
+  // A pause would kill a pending deferred build (frames 2 and up would never
+  // be built): its timer runs on, and frame 1 shows the new style at once.
+  const bool buildPending = DeferredBuildPending();
+  if (!buildPending) Action(kActionPause);
   const bool runMode = UserMode();
   if ((mirrored_ & kFirstFrameMirrored) != 0 && builtFrames_ < Frames.Count()) {
     // Between frame 1 and the deferred build: frame 1 (and the canvas it was
@@ -92,7 +95,7 @@ void ucAniGIF::Mirrored(int32_t MirrorStyle) {
     MirrorFrames(MirrorStyle, !runMode, runMode);
     mirrored_ = MirrorStyle;
   }
-  if (state == kStatePlaying) {
+  if (state == kStatePlaying && !buildPending) {
     Action(kActionPlay);
   } else {
     Refresh();

@@ -60,18 +60,27 @@ int32_t ucAniGIF::Stretch() const {
   return stretchMode_;
 }
 
+bool ucAniGIF::DeferredBuildPending() const {
+  // The deferred-build timer counts as playing until it has built the rest.
+  return animationState_ == kStatePlaying && builtFrames_ >= 1 && builtFrames_ < Frames.Count() &&
+         UserMode();
+}
+
 void ucAniGIF::Stretch(int32_t newScale) {
   if (newScale < 0 || newScale > 4 || newScale == stretchMode_) return;
   const int32_t state = animationState_;
+  // Pausing now would kill the deferred build and leave frames 2 and up
+  // unbuilt for good: its timer runs on, and the frame shows at once instead.
+  const bool buildPending = DeferredBuildPending();
   stretchMode_ = newScale;
   const std::weak_ptr<int> alive = lifeToken_;
-  Action(kActionPause);
+  if (!buildPending) Action(kActionPause);
   ResizeHandler();
   // A stopped animation gets the stop action again, which rewinds it and
   // raises FrameChanged; its handler may destroy the control.
-  Action(state);
+  if (!buildPending) Action(state);
   if (alive.expired()) return;
-  if (state != kStatePlaying) Refresh();
+  if (buildPending || state != kStatePlaying) Refresh();
   if (alive.expired()) return;
   host_.PropertyChanged("Stretch");
 }
