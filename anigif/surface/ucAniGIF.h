@@ -120,8 +120,9 @@ class ucAniGIF final : public host::HostedControl {
                             uint32_t time);
 
  private:
-  friend struct ucAniGIFInternals;        // white-box access for the tests
-  friend struct ucAniGIFRenderInternals;  // white-box access for the rendering tests
+  friend struct ucAniGIFInternals;         // white-box access for the tests
+  friend struct ucAniGIFRenderInternals;   // white-box access for the rendering tests
+  friend struct ucAniGIFPaletteInternals;  // white-box access for the palette tests
 
   // decode/
   int32_t ParseGifStreamIntoMembers();
