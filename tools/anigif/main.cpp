@@ -1,6 +1,41 @@
-// PLACEHOLDER: the anigif command-line tool.
+// anigif: the control on the headless host, from the command line.
+//   anigif COMMAND ARGS...   runs a command (see --help)
 #include <cstdio>
-int main() {
-  std::puts("anigif: commands arrive with the decoding issue");
-  return 0;
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "command.h"
+
+namespace {
+
+void PrintHelp(std::FILE* to) {
+  std::fprintf(to,
+               "usage: anigif COMMAND [ARGS...]\n"
+               "       anigif --help\n"
+               "\n"
+               "commands:\n");
+  for (const auto& c : anigif_tool::Commands()) {
+    std::fprintf(to, "  %-24s %s\n", c.synopsis, c.summary);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    PrintHelp(stderr);
+    return 2;
+  }
+  const std::string word = argv[1];
+  if (word == "--help" || word == "-h" || word == "help") {
+    PrintHelp(stdout);
+    return 0;
+  }
+  for (const auto& c : anigif_tool::Commands()) {
+    if (word == c.name) return c.run(std::vector<std::string>(argv + 2, argv + argc));
+  }
+  std::fprintf(stderr, "anigif: unknown command '%s' (anigif --help lists the commands)\n",
+               word.c_str());
+  return 2;
 }
