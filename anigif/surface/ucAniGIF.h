@@ -123,6 +123,7 @@ class ucAniGIF final : public host::HostedControl {
   friend struct ucAniGIFInternals;         // white-box access for the tests
   friend struct ucAniGIFRenderInternals;   // white-box access for the rendering tests
   friend struct ucAniGIFPaletteInternals;  // white-box access for the palette tests
+  friend struct ucAniGIFDecodeInternals;   // white-box access for the decoding tests
 
   // decode/
   int32_t ParseGifStreamIntoMembers();
