@@ -27,6 +27,10 @@ struct ucAniGIFRenderInternals {
     c.ImageInfo_.ScaleX = sx;
     c.ImageInfo_.ScaleY = sy;
   }
+  static void SetImageSize(ucAniGIF& c, int32_t W, int32_t H) {
+    c.ImageInfo_.Width = W;
+    c.ImageInfo_.Height = H;
+  }
   static GifFrame& Frame(ucAniGIF& c, int32_t i) { return c.Frames(i); }
   static void SetBuiltFrames(ucAniGIF& c, int32_t n) { c.builtFrames_ = n; }
   static void SetMirroredRaw(ucAniGIF& c, int32_t v) { c.mirrored_ = v; }

@@ -1,0 +1,548 @@
+// The frame painter on real surfaces: transparency through the strip's mask
+// table, the colour-table cache, composition with disposal 2 and 3, the solid
+// background, placement with offsets, mirroring and the design-mode outline.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/anigif/render/render_fixture.h"
+
+namespace render_test {
+namespace {
+
+using testsupport::GifBuilder;
+using testsupport::ImageSpec;
+
+constexpr Rgb kRed{255, 0, 0};
+constexpr Rgb kGreen{0, 255, 0};
+constexpr Rgb kBlue{0, 0, 255};
+constexpr Rgb kYellow{255, 255, 0};
+const std::vector<Rgb> kTable{kRed, kGreen, kBlue, kYellow};
+const std::vector<Rgb> kLocal{{10, 20, 30}, {40, 50, 60}, {70, 80, 90}, {100, 110, 120}};
+
+// A diagonal pattern of the four indexes.
+std::vector<uint8_t> Diagonal(int w, int h) {
+  std::vector<uint8_t> p;
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) p.push_back(static_cast<uint8_t>((x + 2 * y) % 4));
+  }
+  return p;
+}
+
+ImageSpec Spec(uint16_t left, uint16_t top, uint16_t w, uint16_t h, std::vector<uint8_t> pixels,
+               std::vector<Rgb> local = {}) {
+  ImageSpec s;
+  s.left = left;
+  s.top = top;
+  s.width = w;
+  s.height = h;
+  s.pixels = std::move(pixels);
+  s.localTable = std::move(local);
+  return s;
+}
+
+std::vector<uint8_t> Solid(int w, int h, uint8_t index) {
+  return std::vector<uint8_t>(static_cast<size_t>(w) * h, index);
+}
+
+uint32_t SysColorPx(int index) {
+  const gdi::COLORREF c = gdi::GetSysColor(index);
+  return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
+}
+
+// Frame i's pixels in the strip (colour indexes), rows top-down.
+std::vector<uint8_t> StripPixels(const anigif::ucAniGIF& c, int32_t i) {
+  gdi::DibView v;
+  EXPECT_TRUE(gdi::GetDibView(c.Strip().Bitmap, &v));
+  const anigif::GifFrame& f = c.FrameTable()(i);
+  std::vector<uint8_t> out;
+  for (int y = 0; y < f.Height; ++y) {
+    const size_t row = static_cast<size_t>(v.topDown ? y : v.height - 1 - y);
+    for (int x = 0; x < f.Width; ++x) out.push_back(v.bits[row * v.stride + f.Offset + x]);
+  }
+  return out;
+}
+
+std::vector<uint8_t> FlipRows(const std::vector<uint8_t>& p, int w, int h) {
+  std::vector<uint8_t> out(p.size());
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) out[y * w + x] = p[(h - 1 - y) * w + x];
+  }
+  return out;
+}
+
+std::vector<uint8_t> FlipColumns(const std::vector<uint8_t>& p, int w, int h) {
+  std::vector<uint8_t> out(p.size());
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) out[y * w + x] = p[y * w + (w - 1 - x)];
+  }
+  return out;
+}
+
+class PainterTest : public RenderFixture {};
+
+// ---- transparency and the colour-table cache (direct drawing) ----
+
+TEST_F(PainterTest, TransparentFrameShowsTheSurfaceExactlyAtTheTransparentIndex) {
+  const std::vector<uint8_t> pixels = Diagonal(4, 4);
+  GifBuilder b;
+  b.Header(4, 4, kTable).Control(1, 10, uint8_t{1}).Image(Spec(0, 0, 4, 4, pixels)).Trailer();
+  // Unscaled and stretched to exactly 2x and 3x (each target pixel inside one source pixel).
+  for (int scale : {1, 2, 3}) {
+    SCOPED_TRACE(scale);
+    MakeControl(4 * scale, 4 * scale);
+    ASSERT_TRUE(Load(b.Bytes()));
+    ASSERT_EQ(control_->ImageInfo().ScaleX, static_cast<float>(scale));
+    ASSERT_EQ(control_->CanvasData().Bitmap, nullptr);
+    host_->Paint();
+    for (int y = 0; y < 4 * scale; ++y) {
+      for (int x = 0; x < 4 * scale; ++x) {
+        const uint8_t index = pixels[(y / scale) * 4 + x / scale];
+        EXPECT_EQ(At(x, y), index == 1 ? Px(kBack) : Px(kTable[index])) << x << "," << y;
+      }
+    }
+  }
+}
+
+TEST_F(PainterTest, OpaqueFrameAfterATransparentOneShowsThatIndexInItsRealColour) {
+  GifBuilder b;
+  b.Header(4, 4, kTable);
+  b.Control(2, 10, uint8_t{1}).Image(Spec(0, 0, 4, 4, Diagonal(4, 4)));
+  b.Control(2, 10).Image(Spec(0, 0, 4, 4, Solid(4, 4, 1)));
+  MakeControl(4, 4);
+  control_->DelayAnimation(0);
+  ASSERT_TRUE(Load(b.Trailer().Bytes()));
+  ASSERT_EQ(control_->CanvasData().Bitmap, nullptr);  // every frame disposal 2: direct
+  host_->Paint();
+  EXPECT_EQ(At(1, 0), Px(kBack));  // frame 1: index 1 is transparent
+  control_->Action(3);             // frame 2, painted at once
+  ASSERT_EQ(control_->CurrentFrame(), 2);
+  for (uint32_t p : Snapshot()) ASSERT_EQ(p, Px(kGreen));
+}
+
+TEST_F(PainterTest, ConsecutiveOpaqueFramesWithTheSameTableLoadItOnce) {
+  GifBuilder b;
+  b.Header(4, 4, kTable);
+  b.Control(2, 10).Image(Spec(0, 0, 4, 4, Diagonal(4, 4)));
+  b.Control(2, 10).Image(Spec(0, 0, 4, 4, Solid(4, 4, 2)));
+  b.Control(2, 10).Image(Spec(0, 0, 4, 4, Solid(4, 4, 3), kLocal));
+  b.Control(2, 10, uint8_t{0}).Image(Spec(0, 0, 4, 4, Solid(4, 4, 3)));
+  MakeControl(4, 4);
+  control_->DelayAnimation(0);
+  ASSERT_TRUE(Load(b.Trailer().Bytes()));
+  host_->Paint();
+  const int64_t afterFirst = Internals::ColorTableLoads(*control_);
+  EXPECT_EQ(At(0, 0), Px(kRed));
+
+  control_->Action(3);  // frame 2: same global table, opaque
+  EXPECT_EQ(Internals::ColorTableLoads(*control_), afterFirst);
+  EXPECT_EQ(At(0, 0), Px(kBlue));
+  host_->Paint();  // the same frame again
+  EXPECT_EQ(Internals::ColorTableLoads(*control_), afterFirst);
+
+  control_->Action(3);  // frame 3: its own table
+  EXPECT_EQ(Internals::ColorTableLoads(*control_), afterFirst + 1);
+  EXPECT_EQ(At(3, 3), Px(kLocal[3]));
+
+  control_->Action(3);  // frame 4: global table, transparent: mask table and colours
+  EXPECT_EQ(Internals::ColorTableLoads(*control_), afterFirst + 3);
+  EXPECT_EQ(At(3, 3), Px(kYellow));
+  EXPECT_EQ(Internals::ColorCacheSlot(*control_), -1);
+}
+
+TEST_F(PainterTest, FrameOfNoWidthOrHeightDrawsNothingNotEvenTheBackground) {
+  GifBuilder b;
+  b.Header(4, 4, kTable);
+  b.Control(2, 10).Image(Spec(0, 0, 4, 4, Solid(4, 4, 0)));
+  b.Control(2, 10).SolidImage(0, 0, 0, 4, 1);
+  b.Control(2, 10).SolidImage(0, 0, 4, 0, 1);
+  MakeControl(4, 4);
+  control_->DelayAnimation(0);
+  control_->SolidBkgColorUsed(true);
+  control_->SolidBkgColor(static_cast<int32_t>(ColorRef(kBlue)));
+  ASSERT_TRUE(Load(b.Trailer().Bytes()));
+  host_->Paint();
+  EXPECT_EQ(At(0, 0), Px(kRed));
+  for (int frame : {2, 3}) {
+    control_->Action(3);
+    ASSERT_EQ(control_->CurrentFrame(), frame);
+    for (uint32_t p : Snapshot()) ASSERT_EQ(p, Px(kBack)) << frame;
+  }
+}
+
+TEST_F(PainterTest, UnbuiltFrameIsNotDrawn) {
+  GifBuilder b;
+  b.Header(4, 4, kTable);
+  b.Control(1, 10).Image(Spec(0, 0, 4, 4, Solid(4, 4, 0)));
+  b.Control(1, 10).Image(Spec(0, 0, 4, 4, Solid(4, 4, 1)));
+  MakeControl(4, 4);
+  control_->DelayAnimation(1);  // frame 2 waits for the deferred build
+  ASSERT_TRUE(Load(b.Trailer().Bytes()));
+  ASSERT_EQ(control_->BuiltFrames(), 1);
+  host_->Paint();
+  EXPECT_FALSE(Internals::DrawFrame(*control_, 2, host_->hDC()));
+  EXPECT_FALSE(Internals::DrawFrame(*control_, 0, host_->hDC()));
+  for (uint32_t p : Snapshot()) ASSERT_EQ(p, Px(kRed));
+  loop_.Advance(20);
+  ASSERT_EQ(control_->BuiltFrames(), 2);
+  EXPECT_TRUE(Internals::DrawFrame(*control_, 2, host_->hDC()));
+  EXPECT_EQ(At(0, 0), Px(kGreen));
+}
+
+// ---- the solid background ----
+
+TEST_F(PainterTest, BackgroundFillWithASystemColour) {
+  GifBuilder b;
+  b.Header(4, 4, kTable).Control(1, 10, uint8_t{1}).Image(Spec(0, 0, 4, 4, Diagonal(4, 4)));
+  MakeControl(4, 4);
+  ASSERT_TRUE(Load(b.Trailer().Bytes()));
+  const gdi::LiveCounts before = gdi::GetLiveCounts();
+  control_->SolidBkgColorUsed(true);
+  control_->SolidBkgColor(static_cast<int32_t>(0x80000005u));  // system colour 5
+  host_->Paint();
+  ASSERT_NE(SysColorPx(5), Px(kBack));
+  EXPECT_EQ(At(1, 0), SysColorPx(5));  // index 1: transparent
+  EXPECT_EQ(At(0, 0), Px(kRed));
+  // The brush lives only for the fill.
+  EXPECT_EQ(gdi::GetLiveCounts().brushes, before.brushes);
+}
+
+TEST_F(PainterTest, BackgroundSettersRepaintOnlyInDesignMode) {
+  for (bool runMode : {true, false}) {
+    MakeControl(4, 4, runMode);
+    int paints = host_->PaintCount();
+    control_->SolidBkgColor(0x123456);  // not used yet: no repaint
+    EXPECT_EQ(host_->PaintCount(), paints);
+    control_->SolidBkgColorUsed(true);
+    EXPECT_EQ(host_->PaintCount(), paints + (runMode ? 0 : 1));
+    paints = host_->PaintCount();
+    control_->SolidBkgColor(0x654321);
+    EXPECT_EQ(host_->PaintCount(), paints + (runMode ? 0 : 1));
+    EXPECT_EQ(control_->SolidBkgColor(), 0x654321);
+    EXPECT_TRUE(control_->SolidBkgColorUsed());
+    EXPECT_TRUE(host_->ChangeNotices().empty());
+  }
+}
+
+// ---- composition on the canvas ----
+
+// Frame 1 covers the screen in red, frame 2 puts green on the top-left
+// quarter and has the given disposal, frame 3 puts blue on the bottom-right.
+std::vector<uint8_t> ThreeLayers(int disposal2, bool firstHasHole) {
+  GifBuilder b;
+  b.Header(4, 4, kTable);
+  std::vector<uint8_t> first = Solid(4, 4, 0);
+  if (firstHasHole) {
+    first[0] = 3;  // (0, 0) transparent in frame 1
+    b.Control(1, 10, uint8_t{3});
+  } else {
+    b.Control(1, 10);
+  }
+  b.Image(Spec(0, 0, 4, 4, first));
+  b.Control(disposal2, 10).Image(Spec(0, 0, 2, 2, Solid(2, 2, 1)));
+  b.Control(1, 10).Image(Spec(2, 2, 2, 2, Solid(2, 2, 2)));
+  return b.Trailer().Bytes();
+}
+
+// The expected surface as a 4 x 4 picture of colours.
+void ExpectSurface(const std::vector<uint32_t>& actual, const std::vector<uint32_t>& expected) {
+  ASSERT_EQ(actual.size(), expected.size());
+  for (size_t i = 0; i < actual.size(); ++i) {
+    EXPECT_EQ(actual[i], expected[i]) << "pixel " << i % 4 << "," << i / 4;
+  }
+}
+
+TEST_F(PainterTest, DisposalTwoMakesTheFrameAreaTransparentForTheNextFrame) {
+  MakeControl(4, 4);
+  control_->DelayAnimation(0);
+  ASSERT_TRUE(Load(ThreeLayers(2, false)));
+  ASSERT_NE(control_->CanvasData().Bitmap, nullptr);
+  ASSERT_NE(control_->CanvasData().MaskBitmap, nullptr);
+  const uint32_t R = Px(kRed), G = Px(kGreen), B = Px(kBlue), S = Px(kBack);
+  host_->Paint();
+  ExpectSurface(Snapshot(), std::vector<uint32_t>(16, R));
+  control_->Action(3);
+  ExpectSurface(Snapshot(), {G, G, R, R, G, G, R, R, R, R, R, R, R, R, R, R});
+  control_->Action(3);
+  ExpectSurface(Snapshot(), {S, S, R, R, S, S, R, R, R, R, B, B, R, R, B, B});
+}
+
+TEST_F(PainterTest, DisposalTwoShowsTheBackgroundColourWhenUsed) {
+  MakeControl(4, 4);
+  control_->DelayAnimation(0);
+  control_->SolidBkgColorUsed(true);
+  control_->SolidBkgColor(static_cast<int32_t>(ColorRef(kYellow)));
+  ASSERT_TRUE(Load(ThreeLayers(2, false)));
+  host_->Paint();
+  control_->Action(3);
+  control_->Action(3);
+  const uint32_t R = Px(kRed), B = Px(kBlue), Y = Px(kYellow);
+  // Frame 3 is added to a canvas freshly filled with the background colour:
+  // only what the mask keeps of earlier frames shows, and the quarter that
+  // frame 2 gave back is background.
+  const std::vector<uint32_t> s = Snapshot();
+  EXPECT_EQ(s[0], Y);
+  EXPECT_EQ(s[5], Y);
+  EXPECT_EQ(s[10], B);
+  EXPECT_EQ(s[15], B);
+  // Red areas only earlier frames covered: the canvas there now holds the
+  // background colour (frame 3 is drawn over a fresh fill).
+  EXPECT_EQ(s[3], Y);
+  (void)R;
+}
+
+TEST_F(PainterTest, DisposalThreeRestoresTheCanvasAsItWasBeforeTheFrame) {
+  MakeControl(4, 4);
+  control_->DelayAnimation(0);
+  ASSERT_TRUE(Load(ThreeLayers(3, true)));
+  ASSERT_NE(control_->CanvasData().MaskBitmap, nullptr);
+  const uint32_t R = Px(kRed), G = Px(kGreen), B = Px(kBlue), S = Px(kBack);
+  host_->Paint();
+  ExpectSurface(Snapshot(), {S, R, R, R, R, R, R, R, R, R, R, R, R, R, R, R});
+  control_->Action(3);
+  ExpectSurface(Snapshot(), {G, G, R, R, G, G, R, R, R, R, R, R, R, R, R, R});
+  control_->Action(3);
+  // Frame 2's area is as frame 1 left it, its transparent pixel included.
+  ExpectSurface(Snapshot(), {S, R, R, R, R, R, R, R, R, R, B, B, R, R, B, B});
+}
+
+TEST_F(PainterTest, CanvasWithBackgroundShowsTheColourWhereOnlyEarlierFramesDrew) {
+  // Frame 2 is transparent (index 3, unused in its pixels), so a canvas is made;
+  // frame 1 covers the screen opaquely, so no mask.
+  GifBuilder b;
+  b.Header(4, 4, kTable);
+  b.Control(1, 10).Image(Spec(0, 0, 4, 4, Solid(4, 4, 0)));
+  b.Control(1, 10, uint8_t{3}).Image(Spec(0, 0, 2, 2, Solid(2, 2, 1)));
+  MakeControl(4, 4);
+  control_->DelayAnimation(0);
+  ASSERT_TRUE(Load(b.Trailer().Bytes()));
+  ASSERT_NE(control_->CanvasData().Bitmap, nullptr);
+  ASSERT_EQ(control_->CanvasData().MaskBitmap, nullptr);
+  const uint32_t R = Px(kRed), G = Px(kGreen), Y = Px(kYellow);
+  host_->Paint();
+  control_->Action(3);
+  ExpectSurface(Snapshot(), {G, G, R, R, G, G, R, R, R, R, R, R, R, R, R, R});
+
+  control_->SolidBkgColorUsed(true);
+  control_->SolidBkgColor(static_cast<int32_t>(ColorRef(kYellow)));
+  control_->Action(3);  // frame 1 again
+  ExpectSurface(Snapshot(), std::vector<uint32_t>(16, R));
+  control_->Action(3);  // frame 2 over a canvas freshly filled with yellow
+  ExpectSurface(Snapshot(), {G, G, Y, Y, G, G, Y, Y, Y, Y, Y, Y, Y, Y, Y, Y});
+}
+
+// ---- placement with offsets ----
+
+// 40 x 8: the left half red, the right half green.
+std::vector<uint8_t> Halves(int frames) {
+  std::vector<uint8_t> p;
+  for (int y = 0; y < 8; ++y) {
+    for (int x = 0; x < 40; ++x) p.push_back(x < 20 ? 0 : 1);
+  }
+  GifBuilder b;
+  b.Header(40, 8, kTable);
+  for (int i = 0; i < frames; ++i) b.Control(1, 10).Image(Spec(0, 0, 40, 8, p));
+  return b.Trailer().Bytes();
+}
+
+TEST_F(PainterTest, DirectDrawingScalesTheOffsetWithTheFrame) {
+  MakeControl(20, 4);
+  control_->Stretch(2);  // factors 0.5 and 0.5
+  ASSERT_TRUE(Load(Halves(1)));
+  ASSERT_EQ(control_->CanvasData().Bitmap, nullptr);
+  ASSERT_EQ(control_->ImageInfo().ScaleX, 0.5f);
+  control_->OffsetX(-10);  // repaints: 5 pixels left
+  for (int y = 0; y < 4; ++y) {
+    for (int x = 0; x < 20; ++x) {
+      const uint32_t want = x < 5 ? Px(kRed) : x < 15 ? Px(kGreen) : Px(kBack);
+      EXPECT_EQ(At(x, y), want) << x << "," << y;
+    }
+  }
+}
+
+TEST_F(PainterTest, ComposedDrawingMovesByTheUnscaledOffset) {
+  MakeControl(20, 4);
+  control_->Stretch(2);
+  control_->DelayAnimation(2);
+  ASSERT_TRUE(Load(Halves(2)));
+  loop_.Advance(20);  // the deferred build
+  ASSERT_NE(control_->CanvasData().Bitmap, nullptr);
+  control_->OffsetX(-10);  // 10 pixels left
+  for (int y = 0; y < 4; ++y) {
+    for (int x = 0; x < 20; ++x) {
+      const uint32_t want = x < 10 ? Px(kGreen) : Px(kBack);
+      EXPECT_EQ(At(x, y), want) << x << "," << y;
+    }
+  }
+}
+
+// ---- mirroring ----
+
+// A 599 x 10 animation: frame 1 covers it, frame 2 is 100 x 5 at (10, 2).
+std::vector<uint8_t> MirrorFixture(std::vector<uint8_t>* frame2Pixels) {
+  std::vector<uint8_t> p;
+  for (int y = 0; y < 5; ++y) {
+    for (int x = 0; x < 100; ++x) p.push_back(static_cast<uint8_t>((x / 7 + y) % 4));
+  }
+  *frame2Pixels = p;
+  GifBuilder b;
+  b.Header(599, 10, kTable);
+  b.Control(1, 10).Image(Spec(0, 0, 599, 10, Solid(599, 10, 0)));
+  b.Control(1, 10).Image(Spec(10, 2, 100, 5, p));
+  return b.Trailer().Bytes();
+}
+
+TEST_F(PainterTest, MirroredOneThenZeroRestoresFramesAndLeft) {
+  std::vector<uint8_t> original;
+  const std::vector<uint8_t> gif = MirrorFixture(&original);
+  MakeControl(599, 10);
+  control_->DelayAnimation(0);
+  ASSERT_TRUE(Load(gif));
+  ASSERT_EQ(StripPixels(*control_, 2), original);
+  host_->ClearChangeNotices();
+
+  control_->Mirrored(1);
+  EXPECT_EQ(control_->Mirrored(), 1);
+  EXPECT_EQ(control_->FrameTable()(2).Left, 489);
+  EXPECT_EQ(control_->FrameTable()(2).Top, 2);
+  EXPECT_EQ(control_->FrameTable()(1).Left, 0);
+  EXPECT_EQ(StripPixels(*control_, 2), FlipColumns(original, 100, 5));
+  EXPECT_EQ(host_->ChangeNotices(), std::vector<std::string>{"Mirrored"});
+  EXPECT_EQ(control_->AnimationState(), 1);  // played on
+
+  control_->Mirrored(0);
+  EXPECT_EQ(control_->FrameTable()(2).Left, 10);
+  EXPECT_EQ(StripPixels(*control_, 2), original);
+}
+
+TEST_F(PainterTest, MirroredThreeThenOneFlipsOnlyTopBottom) {
+  std::vector<uint8_t> original;
+  const std::vector<uint8_t> gif = MirrorFixture(&original);
+  MakeControl(599, 10);
+  control_->DelayAnimation(0);
+  ASSERT_TRUE(Load(gif));
+  control_->Mirrored(3);
+  EXPECT_EQ(control_->FrameTable()(2).Left, 489);
+  EXPECT_EQ(control_->FrameTable()(2).Top, 3);
+  EXPECT_EQ(StripPixels(*control_, 2), FlipRows(FlipColumns(original, 100, 5), 100, 5));
+  control_->Mirrored(1);
+  EXPECT_EQ(control_->FrameTable()(2).Left, 489);
+  EXPECT_EQ(control_->FrameTable()(2).Top, 2);
+  EXPECT_EQ(StripPixels(*control_, 2), FlipColumns(original, 100, 5));
+}
+
+TEST_F(PainterTest, MirroredIgnoresOutOfRangeAndEqualValues) {
+  std::vector<uint8_t> original;
+  const std::vector<uint8_t> gif = MirrorFixture(&original);
+  MakeControl(599, 10);
+  control_->DelayAnimation(0);
+  ASSERT_TRUE(Load(gif));
+  host_->ClearChangeNotices();
+  for (int32_t v : {4, -1, 0x20, 0}) control_->Mirrored(v);
+  EXPECT_EQ(control_->Mirrored(), 0);
+  EXPECT_TRUE(host_->ChangeNotices().empty());
+  EXPECT_EQ(StripPixels(*control_, 2), original);
+}
+
+TEST_F(PainterTest, MirroredWithNothingLoadedIsStoredAndAppliedByTheNextLoad) {
+  std::vector<uint8_t> original;
+  const std::vector<uint8_t> gif = MirrorFixture(&original);
+  MakeControl(599, 10);
+  control_->DelayAnimation(0);
+  host_->ClearChangeNotices();
+  control_->Mirrored(2);
+  EXPECT_EQ(host_->ChangeNotices(), std::vector<std::string>{"Mirrored"});
+  ASSERT_TRUE(Load(gif));
+  EXPECT_EQ(control_->FrameTable()(2).Top, 3);
+  EXPECT_EQ(StripPixels(*control_, 2), FlipRows(original, 100, 5));
+}
+
+TEST_F(PainterTest, MirroredBeforeTheDeferredBuildFlipsEveryFrameOnce) {
+  std::vector<uint8_t> original;
+  const std::vector<uint8_t> gif = MirrorFixture(&original);
+  // Reference: the style stored before a complete load.
+  MakeControl(599, 10);
+  control_->DelayAnimation(0);
+  control_->Mirrored(3);
+  ASSERT_TRUE(Load(gif));
+  const std::vector<anigif::GifFrame> wantFrames = control_->FrameTable().storage();
+  const std::vector<uint8_t> want1 = StripPixels(*control_, 1);
+  const std::vector<uint8_t> want2 = StripPixels(*control_, 2);
+
+  // The style changed while frames 2 and up wait for the deferred build.
+  MakeControl(599, 10);
+  control_->DelayAnimation(1);
+  control_->Mirrored(1);
+  ASSERT_TRUE(Load(gif));
+  ASSERT_EQ(control_->BuiltFrames(), 1);
+  control_->Mirrored(3);
+  loop_.Advance(20);
+  ASSERT_EQ(control_->BuiltFrames(), 2);
+  EXPECT_EQ(control_->Mirrored() & 3, 3);
+  EXPECT_EQ(control_->FrameTable().storage(), wantFrames);
+  EXPECT_EQ(StripPixels(*control_, 1), want1);
+  EXPECT_EQ(StripPixels(*control_, 2), want2);
+}
+
+// ---- design mode ----
+
+TEST_F(PainterTest, DesignModeDrawsADottedOutlineWithoutAPicture) {
+  MakeControl(20, 10, /*runMode=*/false);
+  host_->Paint();
+  const uint32_t frameColour = SysColorPx(gdi::COLOR_WINDOWFRAME);
+  ASSERT_NE(frameColour, Px(kBack));
+  int drawn = 0, gaps = 0;
+  for (int x = 0; x < 20; ++x) {
+    for (int y : {0, 9}) {
+      const uint32_t p = At(x, y);
+      EXPECT_TRUE(p == frameColour || p == Px(kBack));
+      (p == frameColour ? drawn : gaps)++;
+    }
+  }
+  EXPECT_GT(drawn, 0);
+  EXPECT_GT(gaps, 0);  // dotted, not solid
+  for (int y = 1; y < 9; ++y) {
+    for (int x = 1; x < 19; ++x) ASSERT_EQ(At(x, y), Px(kBack));
+  }
+}
+
+TEST_F(PainterTest, DesignModeDrawsTheOutlineOverThePicture) {
+  GifBuilder b;
+  b.Header(20, 10, kTable).Control(1, 10).Image(Spec(0, 0, 20, 10, Solid(20, 10, 1))).Trailer();
+  MakeControl(20, 10, /*runMode=*/false);
+  ASSERT_TRUE(Load(b.Bytes()));
+  host_->Paint();
+  const uint32_t frameColour = SysColorPx(gdi::COLOR_WINDOWFRAME);
+  int drawn = 0, gaps = 0;
+  for (int y = 0; y < 10; ++y) {
+    for (int x : {0, 19}) {
+      const uint32_t p = At(x, y);
+      EXPECT_TRUE(p == frameColour || p == Px(kGreen));
+      (p == frameColour ? drawn : gaps)++;
+    }
+  }
+  EXPECT_GT(drawn, 0);
+  EXPECT_GT(gaps, 0);
+  for (int y = 1; y < 9; ++y) {
+    for (int x = 1; x < 19; ++x) ASSERT_EQ(At(x, y), Px(kGreen));
+  }
+}
+
+TEST_F(PainterTest, RunModeDrawsNoOutline) {
+  GifBuilder b;
+  b.Header(20, 10, kTable).Control(1, 10).Image(Spec(0, 0, 20, 10, Solid(20, 10, 1))).Trailer();
+  MakeControl(20, 10);
+  ASSERT_TRUE(Load(b.Bytes()));
+  host_->Paint();
+  for (uint32_t p : Snapshot()) ASSERT_EQ(p, Px(kGreen));
+}
+
+TEST_F(PainterTest, RefreshPaintsAtOnce) {
+  MakeControl(4, 4);
+  const int paints = host_->PaintCount();
+  control_->Refresh();
+  EXPECT_EQ(host_->PaintCount(), paints + 1);
+}
+
+}  // namespace
+}  // namespace render_test
