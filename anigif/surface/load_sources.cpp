@@ -10,6 +10,8 @@
 #include <cctype>
 #include <cstring>
 #include <limits>
+#include <memory>
+#include <new>
 #include <vector>
 
 #include "anigif/surface/ucAniGIF.h"
@@ -56,11 +58,15 @@ bool ReadWholeFile(const std::string& name, bool wide, std::vector<uint8_t>& out
   const file::DWORD size = file::GetFileSize(handle, &high);
   if (size != 0 && size != 0xFFFFFFFF && high == 0 && size <= kMaxStreamBytes) {
     if (file::SetFilePointer(handle, 0, nullptr, file::FILE_BEGIN) != 0xFFFFFFFF) {
-      std::vector<uint8_t> bytes(size);
-      file::DWORD read = 0;
-      if (file::ReadFile(handle, bytes.data(), size, &read, nullptr) && read == size) {
-        out = std::move(bytes);
-        ok = true;
+      // A buffer that cannot be had skips the read; the handle is closed below either way.
+      try {
+        std::vector<uint8_t> bytes(size);
+        file::DWORD read = 0;
+        if (file::ReadFile(handle, bytes.data(), size, &read, nullptr) && read == size) {
+          out = std::move(bytes);
+          ok = true;
+        }
+      } catch (const std::bad_alloc&) {
       }
     }
   }
@@ -138,9 +144,11 @@ void ucAniGIF::OnAsyncReadComplete(host::AsyncProperty& property) {
   const float gifHeight = static_cast<float>(data[8] | (data[9] << 8));
   bool Cancel = false;
   if (events_) {
+    const std::weak_ptr<int> alive = lifeToken_;
     events_->RemoteLoadComplete(ToContainerFloor(gifWidth, true, host::ScaleUnit::ContainerSize),
                                 ToContainerFloor(gifHeight, false, host::ScaleUnit::ContainerSize),
                                 Cancel);
+    if (alive.expired()) return;  // the handler destroyed the control
   }
   // A cancelled load keeps the animation on screen and the stream it came from.
   if (Cancel) return;

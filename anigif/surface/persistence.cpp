@@ -5,7 +5,8 @@
 namespace anigif {
 
 namespace {
-constexpr int32_t kMirrorStyleBits = 3;
+// Set between frame 1 and the deferred build of frames 2 and up.
+constexpr int32_t kFirstFrameMirrored = 0x20;
 }  // namespace
 
 void ucAniGIF::OnWriteProperties(store::PropertyBag& bag) {
@@ -16,7 +17,7 @@ void ucAniGIF::OnWriteProperties(store::PropertyBag& bag) {
   bag.WriteProperty("DelayLoad", delayAnimation_, int32_t{1});
   // The first-frame-mirrored marker is transient build state, not part of the
   // style; storing it would leave frame 1 unflipped after the next load.
-  bag.WriteProperty("Mirror", mirrored_ & kMirrorStyleBits, int32_t{0});
+  bag.WriteProperty("Mirror", mirrored_ & ~kFirstFrameMirrored, int32_t{0});
   bag.WriteProperty("MouseIcon", host_.MouseIcon(), picture::PicturePtr{});
   bag.WriteProperty("MousePointer", host_.MousePointer(), int16_t{0});
   bag.WriteProperty("Enabled", host_.Enabled(), true);

@@ -7,7 +7,7 @@ namespace anigif {
 namespace {
 
 constexpr std::array<PropertyInfo, 20> kProperties{{
-    {"AnimatedGIF", "picture", "read, write", "aGif", "none",
+    {"AnimatedGIF", "picture object", "read, write", "aGif", "none",
      "any picture or none; the setter acts only in design mode", "AnimatedGIF", "GIF",
      "Returns/sets a graphic to be displayed in a control"},
     {"CurrentFrame", "32-bit", "read", "", "0", "", "", "", "Returns the current frame"},
@@ -27,8 +27,8 @@ constexpr std::array<PropertyInfo, 20> kProperties{{
     {"MinFrameDelay", "32-bit (stored in 16 bits)", "read, write", "Delay", "50",
      "clamped to 10..32700", "Delay", "Delay",
      "The minimum number of milliseconds a frame will remain before it is replaced."},
-    {"Loops", "32-bit", "read, write", "Count", "0", "any; its absolute value is stored", "Loops",
-     "Loops",
+    {"Loops", "32-bit", "read, write", "Count", "0; each load sets the stream's loop count",
+     "any; its absolute value is stored", "Loops", "Loops",
      "The number of loops that will occur before animation stops. Zero will loop infintely"},
     {"LoopsRemaining", "32-bit", "read", "", "0", "", "", "",
      "Returns remaining number of loops before animation terminates"},
@@ -39,8 +39,8 @@ constexpr std::array<PropertyInfo, 20> kProperties{{
     {"DelayAnimation", "32-bit", "read, write", "Mode", "1",
      "0..3; other values and the current value are ignored", "DelayAnimation", "DelayLoad",
      "During runtime, animation is paused until the first frame is loaded and displayed"},
-    {"MouseIcon", "picture", "read, write", "MousePic", "none", "any picture or none", "MouseIcon",
-     "MouseIcon", "Sets a custom mouse icon"},
+    {"MouseIcon", "picture object", "read, write", "MousePic", "none", "any picture or none",
+     "MouseIcon", "MouseIcon", "Sets a custom mouse icon"},
     {"MousePointer", "32-bit", "read, write", "Pointer", "0",
      "what the host accepts; errors ignored", "", "MousePointer",
      "Returns/sets the type of mouse pointer displayed when over part of an object"},
