@@ -33,12 +33,15 @@ uint32_t PixelValueOf(const BitmapObject& b, Rgb c) {
 namespace {
 
 template <typename Combine>
-void WriteRowWith(int bitCount, uint8_t* row, int x0, int count, const uint32_t* v,
+void WriteRowWith(int bitCount, uint8_t* row, int x0, int count, const uint32_t* __restrict v,
                   Combine combine) {
   switch (bitCount) {
     case 32: {
-      uint32_t* d = reinterpret_cast<uint32_t*>(row) + x0;
-      for (int n = 0; n < count; ++n) d[n] = combine(d[n], v[n]) & 0xFFFFFFu;
+      uint32_t* __restrict d = reinterpret_cast<uint32_t*>(row) + x0;
+      int n = 0;
+      for (; n + 8 <= count; n += 8)  // fixed blocks: vectorised also at -O2
+        for (int l = 0; l < 8; ++l) d[n + l] = combine(d[n + l], v[n + l]) & 0xFFFFFFu;
+      for (; n < count; ++n) d[n] = combine(d[n], v[n]) & 0xFFFFFFu;
       return;
     }
     case 24: {
@@ -57,11 +60,18 @@ void WriteRowWith(int bitCount, uint8_t* row, int x0, int count, const uint32_t*
       for (int n = 0; n < count; ++n) d[n] = static_cast<uint8_t>(combine(d[n], v[n]));
       return;
     }
-    default:
-      for (int n = 0; n < count; ++n) {
-        const int x = x0 + n;
+    default: {
+      int n = 0, x = x0;
+      for (; n < count && (x & 7) != 0; ++n, ++x) {
         StorePixel(1, row, x, combine(LoadPixel(1, row, x), v[n]));
       }
+      for (; n + 8 <= count; n += 8, x += 8) {
+        unsigned packed = 0;
+        for (int b = 0; b < 8; ++b) packed |= (v[n + b] & 1u) << (7 - b);
+        row[x >> 3] = static_cast<uint8_t>(combine(row[x >> 3], packed));
+      }
+      for (; n < count; ++n, ++x) StorePixel(1, row, x, combine(LoadPixel(1, row, x), v[n]));
+    }
   }
 }
 
@@ -97,6 +107,14 @@ void ReadColours(const BitmapObject& b, const uint8_t* row, int first, int step,
       for (int n = 0; n < count; ++n, x += step) out[n] = p[x] & 0xFFFFFFu;
       return;
     }
+    case 24: {
+      const uint8_t* p = row + 3 * static_cast<ptrdiff_t>(first);
+      const ptrdiff_t advance = 3 * static_cast<ptrdiff_t>(step);
+      for (int n = 0; n < count; ++n, p += advance) {
+        out[n] = uint32_t{p[0]} | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16);
+      }
+      return;
+    }
     default:
       for (int n = 0; n < count; ++n, x += step) out[n] = PixelColour(b, row, x);
   }
@@ -129,29 +147,51 @@ uint32_t RowConverter::FromRgb(Rgb c) {
 }
 
 void RowConverter::Run(const uint8_t* row, int first, int step, int count, uint32_t* out) {
+  const uint32_t* __restrict table = translate_;
+  uint32_t* __restrict o = out;
   int x = first;
   switch (src_.bitCount) {
     case 8:
       if (step == 1) {
-        const uint8_t* s = row + first;
-        for (int n = 0; n < count; ++n) out[n] = translate_[s[n]];
+        const uint8_t* __restrict s = row + first;
+        for (int n = 0; n < count; ++n) o[n] = table[s[n]];
       } else {
-        for (int n = 0; n < count; ++n, x += step) out[n] = translate_[row[x]];
+        for (int n = 0; n < count; ++n, x += step) o[n] = table[row[x]];
       }
       return;
-    case 1:
-      for (int n = 0; n < count; ++n, x += step) out[n] = translate_[LoadPixel(1, row, x)];
+    case 1: {
+      int n = 0;
+      if (step == 1) {
+        // Leading bits up to a byte boundary, then eight pixels per source byte.
+        for (; n < count && (x & 7) != 0; ++n, ++x) o[n] = table[LoadPixel(1, row, x)];
+        const uint32_t zero = table[0], one = table[1];
+        for (; n + 8 <= count; n += 8, x += 8) {
+          const unsigned byte = row[x >> 3];
+          for (int b = 0; b < 8; ++b) o[n + b] = (byte >> (7 - b)) & 1u ? one : zero;
+        }
+      }
+      for (; n < count; ++n, x += step) o[n] = table[LoadPixel(1, row, x)];
       return;
-    case 32:
-      if (!dstIndexed_ && step == 1) {
-        const uint32_t* s = reinterpret_cast<const uint32_t*>(row) + first;
-        for (int n = 0; n < count; ++n) out[n] = s[n] & 0xFFFFFFu;
+    }
+    case 24:
+      if (!dstIndexed_) {
+        const uint8_t* p = row + 3 * static_cast<ptrdiff_t>(first);
+        const ptrdiff_t advance = 3 * static_cast<ptrdiff_t>(step);
+        for (int n = 0; n < count; ++n, p += advance) {
+          o[n] = uint32_t{p[0]} | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16);
+        }
         return;
       }
-      [[fallthrough]];
-    default:
-      for (int n = 0; n < count; ++n, x += step) out[n] = FromRgb(LoadPixel(src_.bitCount, row, x));
+      break;
+    case 32:
+      if (!dstIndexed_) {
+        const uint32_t* s = reinterpret_cast<const uint32_t*>(row);
+        for (int n = 0; n < count; ++n, x += step) o[n] = s[x] & 0xFFFFFFu;
+        return;
+      }
+      break;
   }
+  for (int n = 0; n < count; ++n, x += step) o[n] = FromRgb(LoadPixel(src_.bitCount, row, x));
 }
 
 void RowConverter::Mapped(const uint8_t* row, const int* columns, int count, uint32_t* out) {

@@ -1,6 +1,8 @@
 // HALFTONE stretching: area averaging into 24/32 bits that keeps flat colours exact.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "tests/platform/gdi/dib_fixture.h"
 
 namespace {
@@ -67,6 +69,68 @@ TEST(Halftone, AveragesTheCoveredSourcePixels) {
   EXPECT_EQ(two.Get(0, 0), 30u);   // (0 * 1 + 90 * 0.5) / 1.5
   EXPECT_EQ(two.Get(1, 0), 150u);  // (90 * 0.5 + 180 * 1) / 1.5
 }
+
+// Against a box filter computed in floating point: each destination pixel is the
+// coverage-weighted mean of the existing source pixels under it (within 1 level).
+struct BoxCase {
+  int sw, sh, xs, ys, cxs, cys, dw, dh;
+};
+
+class HalftoneBox : public ::testing::TestWithParam<BoxCase> {};
+
+double Coverage(int64_t j, int64_t k, int64_t d, int64_t s) {
+  const double lo = std::max(double(j) * s / d, double(k)),
+               hi = std::min(double(j + 1) * s / d, double(k + 1));
+  return std::max(0.0, hi - lo);
+}
+
+TEST_P(HalftoneBox, MatchesACoverageWeightedMean) {
+  const BoxCase c = GetParam();
+  Dib src(c.sw, c.sh, 32);
+  const auto colour = [](int x, int y) {
+    return static_cast<uint32_t>((x * 37 + y * 3) % 256) << 16 |
+           static_cast<uint32_t>((y * 29) % 256) << 8 |
+           static_cast<uint32_t>((x * x + 5 * y) % 256);
+  };
+  src.Paint(colour);
+  Dib dst(c.dw, c.dh, 24);
+  gdi::SetStretchBltMode(dst.dc(), gdi::HALFTONE);
+  ASSERT_TRUE(gdi::StretchBlt(dst.dc(), 0, 0, c.dw, c.dh, src.dc(), c.xs, c.ys, c.cxs, c.cys,
+                              gdi::SRCCOPY));
+  for (int j = 0; j < c.dh; ++j) {
+    for (int i = 0; i < c.dw; ++i) {
+      double sum[3] = {0, 0, 0}, weight = 0;
+      for (int k = 0; k < c.cys; ++k) {
+        for (int l = 0; l < c.cxs; ++l) {
+          const int x = c.xs + l, y = c.ys + k;
+          if (x < 0 || y < 0 || x >= c.sw || y >= c.sh) continue;
+          const double w = Coverage(i, l, c.dw, c.cxs) * Coverage(j, k, c.dh, c.cys);
+          if (w == 0) continue;
+          for (int ch = 0; ch < 3; ++ch) sum[ch] += w * ((colour(x, y) >> (8 * ch)) & 0xFF);
+          weight += w;
+        }
+      }
+      const uint32_t got = dst.Get(i, j);
+      if (weight == 0) {
+        EXPECT_EQ(got, 0u) << "nothing under " << i << "," << j;
+        continue;
+      }
+      for (int ch = 0; ch < 3; ++ch) {
+        const double want = sum[ch] / weight;
+        ASSERT_NEAR(double((got >> (8 * ch)) & 0xFF), want, 1.0)
+            << "channel " << ch << " at " << i << "," << j;
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, HalftoneBox,
+                         ::testing::Values(BoxCase{10, 7, 0, 0, 10, 7, 15, 11},      // 1.5x
+                                           BoxCase{100, 30, 0, 0, 100, 30, 37, 11},  // 0.37x
+                                           BoxCase{33, 17, 0, 0, 33, 17, 4, 3},      // wide boxes
+                                           BoxCase{5, 5, 0, 0, 5, 5, 23, 2},         // up and down
+                                           BoxCase{12, 9, -3, 2, 14, 9, 9, 5},  // source clipped
+                                           BoxCase{12, 9, 4, -2, 11, 14, 17, 20}));
 
 // A mirrored HALFTONE stretch is the mirror image of the plain one.
 TEST(Halftone, MirroredSourceGivesTheMirrorImage) {
