@@ -1,0 +1,137 @@
+// Every frame of every conformance-suite GIF that loads is exported, and the
+// stream read back by giflib and by ImageMagick must give exactly the frame as
+// the control holds it: its indexes from the strip and its slot's colours.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+#include "tests/anigif/palette/gif_decoders.h"
+#include "tests/anigif/palette/hosted_control.h"
+#include "tests/anigif/palette/strip_pixels.h"
+
+namespace anigif {
+namespace {
+
+namespace fs = std::filesystem;
+using palette_test::HostedControl;
+
+std::vector<fs::path> SuiteGifs() {
+  std::vector<fs::path> files;
+  const fs::path dir = VELMORA_GIF_SUITE;
+  std::error_code ec;
+  if (!fs::is_directory(dir, ec)) return files;
+  for (const auto& e : fs::directory_iterator(dir, ec)) {
+    if (e.path().extension() == ".gif") files.push_back(e.path());
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+std::vector<uint8_t> ReadAll(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+struct Checked {
+  int files = 0, loaded = 0, frames = 0, empty = 0;
+};
+
+// Runs `check` on the export of every frame of every suite GIF that loads.
+template <typename Check>
+Checked ForEverySuiteFrame(Check check) {
+  Checked n;
+  for (const fs::path& file : SuiteGifs()) {
+    ++n.files;
+    HostedControl h;
+    if (!h.Load(ReadAll(file))) continue;
+    ++n.loaded;
+    h.control.Action(2);
+    const int32_t count = h.control.FrameCount();
+    for (int32_t k = 1; k <= count; ++k) {
+      SCOPED_TRACE(file.filename().string() + " frame " + std::to_string(k));
+      while (h.control.CurrentFrame() != k) h.control.Action(3);
+      const GifFrame& f = h.control.FrameTable()(k);
+      const picture::PicturePtr pic = h.control.AnimatedGIF();
+      if (f.Width < 1 || f.Height < 1) {
+        EXPECT_EQ(pic, nullptr) << "a frame without area has no picture";
+        ++n.empty;
+        continue;
+      }
+      if (!pic) {
+        ADD_FAILURE() << "no picture";
+        continue;
+      }
+      ++n.frames;
+      check(h, f, pic->SourceBytes());
+    }
+  }
+  return n;
+}
+
+constexpr int32_t kConverterSideLimit = 16000;
+
+std::array<uint32_t, 256> SlotTable(const HostedControl& h, int32_t slot) {
+  std::array<uint32_t, 256> t{};
+  const ColorTableSet& tables = h.control.ColorTableData();
+  if (!tables.HasSlot(slot)) return t;
+  const int32_t n = std::clamp(tables.Entry(256, slot), 0, 256);
+  for (int32_t i = 0; i < n; ++i)
+    t[static_cast<size_t>(i)] = static_cast<uint32_t>(tables.Entry(i, slot)) & 0xFFFFFF;
+  return t;
+}
+
+TEST(SuiteRoundTrip, GiflibReadsBackEveryFramesIndexesAndColours) {
+  if (SuiteGifs().empty())
+    GTEST_SKIP() << "GIF conformance suite not found at " << VELMORA_GIF_SUITE;
+  const Checked n = ForEverySuiteFrame(
+      [](HostedControl& h, const GifFrame& f, const std::vector<uint8_t>& stream) {
+        const auto d = palette_test::DecodeWithGiflib(stream);
+        ASSERT_TRUE(d) << "giflib refused the export";
+        EXPECT_EQ(d->width, f.Width);
+        EXPECT_EQ(d->height, f.Height);
+        EXPECT_EQ(d->indexes, palette_test::StripFramePixels(h.control, h.control.CurrentFrame()));
+        EXPECT_EQ(d->colorCount, 256);
+        EXPECT_EQ(d->colors, SlotTable(h, f.ColorTableSlot));
+        EXPECT_EQ(d->transparentIndex, f.Transparent == 1 ? f.TransIndex : -1);
+      });
+  EXPECT_GT(n.frames, 0) << "no suite GIF loaded";
+  RecordProperty("files", n.files);
+  RecordProperty("loaded", n.loaded);
+  RecordProperty("frames", n.frames);
+}
+
+TEST(SuiteRoundTrip, ImageMagickShowsEveryFramesColours) {
+  if (SuiteGifs().empty())
+    GTEST_SKIP() << "GIF conformance suite not found at " << VELMORA_GIF_SUITE;
+  if (palette_test::ImageMagickConvert().empty())
+    GTEST_SKIP() << "ImageMagick's convert is not installed";
+  int beyondPolicy = 0;
+  const Checked n = ForEverySuiteFrame(
+      [&](HostedControl& h, const GifFrame& f, const std::vector<uint8_t>& stream) {
+        // The converter's resource policy refuses pictures above 16000 pixels
+        // a side; giflib checks those frames in the test above.
+        if (f.Width > kConverterSideLimit || f.Height > kConverterSideLimit) {
+          ++beyondPolicy;
+          return;
+        }
+        const auto rgba = palette_test::DecodeWithImageMagick(stream, f.Width, f.Height);
+        ASSERT_TRUE(rgba) << "ImageMagick could not read the export";
+        const std::vector<uint8_t> indexes =
+            palette_test::StripFramePixels(h.control, h.control.CurrentFrame());
+        const auto table = SlotTable(h, f.ColorTableSlot);
+        for (size_t i = 0; i < indexes.size(); ++i) {
+          if (f.Transparent == 1 && indexes[i] == f.TransIndex) {
+            ASSERT_EQ((*rgba)[i] >> 24, 0u) << "pixel " << i << " should be transparent";
+          } else {
+            ASSERT_EQ((*rgba)[i], 0xFF000000u | table[indexes[i]]) << "pixel " << i;
+          }
+        }
+      });
+  EXPECT_GT(n.frames - beyondPolicy, 0) << "no suite GIF loaded";
+  RecordProperty("beyond_converter_policy", beyondPolicy);
+}
+
+}  // namespace
+}  // namespace anigif
