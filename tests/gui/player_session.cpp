@@ -1,0 +1,143 @@
+#include "tests/gui/player_session.h"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+#include "tests/support/run_command.h"
+
+namespace guitest {
+
+namespace {
+constexpr const char* kStatusPrefix = "velmora-status: ";
+constexpr int kClipSeconds = 8;
+
+// Made once per test program and removed when it exits.
+struct WebFolder {
+  std::string root;
+  WebFolder() {
+    char pattern[] = "/tmp/velmora-web-XXXXXX";
+    if (mkdtemp(pattern) == nullptr) throw std::runtime_error("no web folder");
+    root = pattern;
+    namespace fs = std::filesystem;
+    fs::create_directory_symlink(std::string(VELMORA_SOURCE_DIR) + "/demo/tv", root + "/tv");
+    fs::create_directory_symlink(std::string(VELMORA_SOURCE_DIR) + "/tests/gui/pages",
+                                 root + "/test");
+    const auto made =
+        testsupport::RunCommand({"bash", std::string(VELMORA_SOURCE_DIR) + "/scripts/setup-clips",
+                                 root + "/clips", std::to_string(kClipSeconds)},
+                                testsupport::EnvironmentWith({}), 120000);
+    if (made.exitCode != 0) throw std::runtime_error("the test clips could not be made");
+  }
+  ~WebFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(root, ignored);
+  }
+};
+}  // namespace
+
+const std::string& WebRoot() {
+  static WebFolder folder;
+  return folder.root;
+}
+
+PlayerSession::PlayerSession(SessionOptions options) : options_(std::move(options)) {
+  display_ = std::make_unique<testsupport::XvfbDisplay>();
+  server_ = std::make_unique<testsupport::DemoServer>(WebRoot());
+  stderrPath_ = home_.root() + ".stderr";
+  // The pointer starts outside where the window will be, so no link is under it.
+  display_->MouseMove(1, 1);
+}
+
+PlayerSession::~PlayerSession() {
+  player_.reset();
+  // WebKit's helper processes are in the player's process group and went with it.
+  windowManager_.reset();
+  std::remove(stderrPath_.c_str());
+}
+
+bool PlayerSession::Start() {
+  if (!server_->Alive()) {
+    failure_ = "the demo server is not serving";
+    return false;
+  }
+  auto variables = home_.Variables();
+  if (options_.windowManager) {
+    auto env = variables;
+    env.emplace_back("DISPLAY", display_->name());
+    testsupport::ChildOptions wm;
+    wm.argv = {"openbox", "--sm-disable"};
+    wm.environment = testsupport::EnvironmentWith(env);
+    windowManager_ = std::make_unique<testsupport::ChildProcess>(wm);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  }
+  variables.insert(variables.end(),
+                   {{"DISPLAY", display_->name()},
+                    {"GSETTINGS_BACKEND", "memory"},
+                    {"NO_AT_BRIDGE", "1"},
+                    {"VELMORA_TEST_STATUS", "1"},
+                    {"VELMORA_AUDIO_SINK", "fakesink"},
+                    {"VELMORA_CHANNEL_LIST_URL", server_->Url(options_.channelListPath)},
+                    {"VELMORA_CHANNEL_LIST_HOST", ""},
+                    // GTK and WebKit keep one-time allocations to the end; the
+                    // leak check belongs to the unit tests.
+                    {"ASAN_OPTIONS", "detect_leaks=0:abort_on_error=1"}});
+  testsupport::ChildOptions run;
+  run.argv = {VELMORA_PLAYER_BINARY};
+  run.environment = testsupport::EnvironmentWith(variables);
+  run.captureStdout = true;
+  run.stderrPath = stderrPath_;
+  player_ = std::make_unique<testsupport::ChildProcess>(run);
+  if (!Await("shown", 60000) || !Await("document", 60000)) {
+    failure_ = "the window did not show its channel list";
+    return false;
+  }
+  for (int i = 0; i < 50 && window_.empty(); ++i) {
+    if (auto w = display_->FindWindow("Velmora")) window_ = *w;
+    if (window_.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  if (window_.empty()) failure_ = "no window named Velmora";
+  return !window_.empty();
+}
+
+std::optional<std::string> PlayerSession::Await(const std::string& event, int timeoutMs,
+                                                const std::optional<std::string>& value) {
+  const std::string head = kStatusPrefix + event;
+  auto line = player_->WaitForLine(
+      [&](const std::string& l) {
+        if (l == head) return !value || value->empty();
+        if (l.rfind(head + " ", 0) != 0) return false;
+        return !value || l.substr(head.size() + 1) == *value;
+      },
+      timeoutMs);
+  if (!line) return std::nullopt;
+  return line->size() > head.size() ? line->substr(head.size() + 1) : std::string();
+}
+
+testsupport::WindowGeometry PlayerSession::Geometry() const {
+  auto g = display_->Geometry(window_);
+  return g ? *g : testsupport::WindowGeometry{};
+}
+
+void PlayerSession::PointAt(int x, int y) const {
+  const auto g = Geometry();
+  display_->MouseMove(g.x + x, g.y + y);
+}
+
+std::string PlayerSession::Transcript() {
+  std::string out = "--- status lines:\n";
+  for (const auto& line : player_->Lines()) out += line + "\n";
+  std::ifstream err(stderrPath_);
+  std::stringstream text;
+  text << err.rdbuf();
+  out += "--- standard error:\n" + text.str();
+  return out;
+}
+
+}  // namespace guitest

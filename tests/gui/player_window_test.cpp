@@ -1,0 +1,219 @@
+// The player window end to end: the real program under Xvfb with its web view,
+// media player and logo, driven with real pointer input.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <regex>
+#include <thread>
+
+#include "tests/gui/player_session.h"
+
+namespace guitest {
+namespace {
+
+using testsupport::Screenshot;
+using testsupport::WindowGeometry;
+
+void Sleep(int ms) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+class PlayerWindowTest : public ::testing::Test {
+ protected:
+  void StartPlayer(SessionOptions options = {}) {
+    session_ = std::make_unique<PlayerSession>(std::move(options));
+    ASSERT_TRUE(session_->Start()) << session_->Failure() << "\n" << session_->Transcript();
+  }
+  PlayerSession& s() { return *session_; }
+
+  // The centre of channel n (from 1) of the demo channel list: a 37-pixel
+  // heading, then 29-pixel rows.
+  static int ChannelY(int n) { return kWebView.y + 37 + 29 * (n - 1) + 14; }
+
+  std::unique_ptr<PlayerSession> session_;
+};
+
+TEST_F(PlayerWindowTest, ClickingAChannelLinkPlaysItsAddressWithoutASecondWindow) {
+  StartPlayer();
+  const std::string link = s().server().Url("/clips/channel1.webm");
+
+  s().PointAt(kWebView.x + 60, ChannelY(1));
+  EXPECT_EQ(s().Await("status-text", 15000, link), link) << s().Transcript();
+  s().display().Click();
+
+  // The hovered address goes to the player, the new window is cancelled.
+  EXPECT_EQ(s().Await("new-window", 15000), link) << s().Transcript();
+  EXPECT_TRUE(s().Await("player-state", 30000, "PLAYING")) << s().Transcript();
+  EXPECT_EQ(s().display().VisibleTopLevelCount(), 1);
+
+  // Leaving the link reports an empty status text.
+  s().PointAt(kWebView.x + 60, kWebView.y + 400);
+  EXPECT_TRUE(s().Await("status-text", 15000, "")) << s().Transcript();
+}
+
+TEST_F(PlayerWindowTest, NewWindowBeforeAnyStatusTextHandsAnEmptyAddressAndIsCancelled) {
+  SessionOptions options;
+  options.channelListPath = "/test/popup.html";
+  StartPlayer(options);
+  EXPECT_EQ(s().Await("new-window", 15000), "") << s().Transcript();
+  EXPECT_TRUE(s().Await("player-state", 10000, "STOPPED")) << s().Transcript();
+  Sleep(500);
+  EXPECT_EQ(s().display().VisibleTopLevelCount(), 1);
+  for (const auto& line : s().player().Lines()) {
+    EXPECT_EQ(line.find("velmora-status: status-text"), std::string::npos) << line;
+    EXPECT_EQ(line.find("player-state PLAYING"), std::string::npos) << line;
+  }
+}
+
+TEST_F(PlayerWindowTest, WindowIsShaped811By576WithRoundedCorners) {
+  StartPlayer();
+  EXPECT_EQ(s().Await("region", 1000), "811x576");
+  const WindowGeometry g = s().Geometry();
+  ASSERT_EQ(g.width, kWindowWidth);
+  ASSERT_EQ(g.height, kWindowHeight);
+  const Screenshot shot = s().display().Capture();
+  ASSERT_GT(shot.width, 0) << "no screenshot";
+  constexpr uint32_t kRoot = 0x000000;  // the server's black root window
+  const int r = g.x + kWindowWidth - 1, b = g.y + kWindowHeight - 1;
+  struct Corner {
+    int x, y, dx, dy;  // the corner pixel and the direction into the window
+  };
+  for (const Corner& c : {Corner{g.x, g.y, 1, 1}, Corner{r, g.y, -1, 1}, Corner{g.x, b, 1, -1},
+                          Corner{r, b, -1, -1}}) {
+    SCOPED_TRACE("corner at " + std::to_string(c.x) + "," + std::to_string(c.y));
+    // Cut away: the corner pixel and its neighbours along both edges.
+    EXPECT_EQ(shot.At(c.x, c.y), kRoot);
+    EXPECT_EQ(shot.At(c.x + c.dx, c.y), kRoot);
+    EXPECT_EQ(shot.At(c.x, c.y + c.dy), kRoot);
+    EXPECT_EQ(shot.At(c.x + 2 * c.dx, c.y), kRoot);
+    // Kept: one step in along the diagonal, and the edges past the rounding.
+    EXPECT_NE(shot.At(c.x + c.dx, c.y + c.dy), kRoot);
+    EXPECT_NE(shot.At(c.x + 5 * c.dx, c.y), kRoot);
+    EXPECT_NE(shot.At(c.x, c.y + 5 * c.dy), kRoot);
+  }
+  // The shape ends exactly at 811 x 576: the last column and row are the window's.
+  EXPECT_NE(shot.At(r, g.y + 300), kRoot);
+  EXPECT_EQ(shot.At(r + 1, g.y + 300), kRoot);
+  EXPECT_NE(shot.At(g.x + 400, b), kRoot);
+  EXPECT_EQ(shot.At(g.x + 400, b + 1), kRoot);
+}
+
+TEST_F(PlayerWindowTest, PointerMotionOverTheSkinSendsTheCaptionMessageAndDragMovesTheWindow) {
+  StartPlayer();
+  const WindowGeometry before = s().Geometry();
+  // Motion without a button: the caption message is sent, the window stays.
+  s().PointAt(400, 20);
+  s().PointAt(420, 22);
+  EXPECT_TRUE(s().Await("caption-message", 10000)) << s().Transcript();
+  Sleep(300);
+  const WindowGeometry still = s().Geometry();
+  EXPECT_EQ(still.x, before.x);
+  EXPECT_EQ(still.y, before.y);
+
+  // With the left button held the window follows the pointer from where the
+  // move began (the first motion after the press) to where the button is released.
+  const int x0 = before.x + 420, y0 = before.y + 22;
+  s().display().MouseDown();
+  s().display().MouseMove(x0 + 5, y0 + 5);
+  Sleep(200);
+  s().display().MouseMove(x0 + 45, y0 + 30);
+  Sleep(100);
+  s().display().MouseMove(x0 + 85, y0 + 55);
+  Sleep(200);
+  s().display().MouseUp();
+  Sleep(300);
+  const WindowGeometry after = s().Geometry();
+  EXPECT_EQ(after.x - before.x, 80) << s().Transcript();
+  EXPECT_EQ(after.y - before.y, 50) << s().Transcript();
+
+  // Over another control (the web view) nothing is sent.
+  const size_t sent = s().player().Lines().size();
+  s().PointAt(kWebView.x + 100, kWebView.y + 450);
+  s().PointAt(kWebView.x + 110, kWebView.y + 460);
+  Sleep(300);
+  const auto& lines = s().player().Lines();
+  for (size_t i = sent; i < lines.size(); ++i) {
+    EXPECT_EQ(lines[i].find("caption-message"), std::string::npos) << lines[i];
+  }
+}
+
+TEST_F(PlayerWindowTest, CloseAreaEndsTheProcessAtOnce) {
+  StartPlayer();
+  s().PointAt(kCloseArea.x + kCloseArea.w / 2, kCloseArea.y + kCloseArea.h / 2);
+  s().display().Click();
+  const auto code = s().player().Wait(5000);
+  ASSERT_TRUE(code) << "still running\n" << s().Transcript();
+  EXPECT_EQ(*code, 0);
+  EXPECT_TRUE(s().Await("end", 100));
+}
+
+TEST_F(PlayerWindowTest, MinimiseAreaIconifiesTheWindowUnderAWindowManager) {
+  SessionOptions options;
+  options.windowManager = true;
+  StartPlayer(options);
+  EXPECT_EQ(s().display().WmState(s().window()), "Normal");
+  s().PointAt(kMinimiseArea.x + kMinimiseArea.w / 2, kMinimiseArea.y + kMinimiseArea.h / 2);
+  s().display().Click();
+  EXPECT_EQ(s().Await("window-state", 10000), "minimized") << s().Transcript();
+  EXPECT_EQ(s().display().WmState(s().window()), "Iconic");
+  EXPECT_TRUE(s().player().Running());
+}
+
+TEST_F(PlayerWindowTest, LogoAnimatesInsideItsRectangleOnly) {
+  StartPlayer();
+  ASSERT_TRUE(s().Await("first-logo-frame", 10000)) << s().Transcript();
+  Sleep(1000);  // let the channel list settle
+  const WindowGeometry g = s().Geometry();
+  std::vector<Screenshot> shots;
+  for (int i = 0; i < 4; ++i) {
+    if (i > 0) Sleep(700);  // more than the longest frame delay (500 ms)
+    shots.push_back(s().display().Capture());
+    ASSERT_GT(shots.back().width, 0) << "no screenshot";
+  }
+  auto inside = [&](int x, int y) {
+    return x >= g.x + kAniGif.x && x < g.x + kAniGif.x + kAniGif.w && y >= g.y + kAniGif.y &&
+           y < g.y + kAniGif.y + kAniGif.h;
+  };
+  int changedInside = 0, changedOutside = 0;
+  for (size_t i = 1; i < shots.size(); ++i) {
+    for (int y = 0; y < shots[0].height; ++y) {
+      for (int x = 0; x < shots[0].width; ++x) {
+        if (shots[i].At(x, y) == shots[i - 1].At(x, y)) continue;
+        (inside(x, y) ? changedInside : changedOutside)++;
+      }
+    }
+  }
+  EXPECT_GT(changedInside, 0) << "the logo did not change";
+  EXPECT_EQ(changedOutside, 0);
+}
+
+TEST_F(PlayerWindowTest, ARunWithAFreshHomeWritesNoFileOfItsOwn) {
+  StartPlayer();
+  ASSERT_TRUE(s().Await("first-logo-frame", 10000)) << s().Transcript();
+  // Play a channel too, so that the media side has had its chance to write.
+  s().PointAt(kWebView.x + 60, ChannelY(2));
+  ASSERT_TRUE(s().Await("status-text", 15000)) << s().Transcript();
+  s().display().Click();
+  ASSERT_TRUE(s().Await("player-state", 30000, "PLAYING")) << s().Transcript();
+  s().PointAt(kCloseArea.x + 10, kCloseArea.y + 10);
+  s().display().Click();
+  ASSERT_TRUE(s().player().Wait(5000));
+  Sleep(1500);  // WebKit's helper processes end once the program is gone
+
+  // What system libraries may leave, and why it is no file of the program's:
+  // GStreamer keeps its plugin registry in the cache folder, and WebKit's
+  // sandbox notes each helper process in the runtime folder, which lives in
+  // memory and goes with the session.
+  const std::regex allowed(
+      "cache/gstreamer-1\\.0/registry\\.[a-z0-9_]+\\.bin"
+      "|runtime/\\.flatpak/webkit-[0-9]+-[0-9]+/bwrapinfo\\.json");
+  std::string listing;
+  for (const std::string& file : s().home().Files()) {
+    listing += "  " + file + "\n";
+    EXPECT_TRUE(std::regex_match(file, allowed)) << "unexpected file " << file;
+  }
+  std::printf("files after the run:\n%s", listing.empty() ? "  (none)\n" : listing.c_str());
+}
+
+}  // namespace
+}  // namespace guitest

@@ -1,0 +1,164 @@
+#include "tests/support/child_process.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <stdexcept>
+#include <thread>
+
+extern char** environ;
+
+namespace testsupport {
+
+namespace {
+using Clock = std::chrono::steady_clock;
+
+int RemainingMs(Clock::time_point deadline) {
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+  return left.count() < 0 ? 0 : static_cast<int>(left.count());
+}
+}  // namespace
+
+std::vector<std::string> EnvironmentWith(
+    const std::vector<std::pair<std::string, std::string>>& changes) {
+  std::vector<std::string> env;
+  for (char** e = environ; *e != nullptr; ++e) {
+    const std::string entry = *e;
+    const std::string name = entry.substr(0, entry.find('='));
+    bool changed = false;
+    for (const auto& [n, v] : changes) changed = changed || n == name;
+    if (!changed) env.push_back(entry);
+  }
+  for (const auto& [n, v] : changes) {
+    if (!v.empty()) env.push_back(n + "=" + v);
+  }
+  return env;
+}
+
+ChildProcess::ChildProcess(const ChildOptions& options) {
+  if (options.argv.empty()) throw std::runtime_error("child process: no program");
+  int out[2] = {-1, -1};
+  if (options.captureStdout && pipe2(out, O_CLOEXEC) != 0) {
+    throw std::runtime_error("child process: no pipe");
+  }
+  // Everything the child needs is prepared before fork: only async-signal-safe calls after it.
+  std::vector<char*> argv, envp;
+  for (const auto& a : options.argv) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  for (const auto& e : options.environment) envp.push_back(const_cast<char*>(e.c_str()));
+  envp.push_back(nullptr);
+  const char* errPath = options.stderrPath.empty() ? "/dev/null" : options.stderrPath.c_str();
+
+  pid_ = fork();
+  if (pid_ < 0) throw std::runtime_error("child process: fork failed");
+  if (pid_ == 0) {
+    setpgid(0, 0);
+    const int devnull = open("/dev/null", O_RDWR);
+    dup2(devnull, 0);
+    dup2(options.captureStdout ? out[1] : devnull, 1);
+    const int err = open(errPath, O_WRONLY | O_CREAT | O_APPEND, 0644);
+    dup2(err >= 0 ? err : devnull, 2);
+    if (options.passFd >= 0) dup2(options.passFd, 3);  // dup2 clears close-on-exec
+    execvpe(argv[0], argv.data(), envp.data());
+    _exit(127);
+  }
+  setpgid(pid_, pid_);  // also from here, so the group exists before any signal
+  if (options.captureStdout) {
+    close(out[1]);
+    stdoutFd_ = out[0];
+  }
+}
+
+ChildProcess::~ChildProcess() {
+  if (!exitCode_) {
+    Signal(SIGKILL);
+    int status = 0;
+    if (waitpid(pid_, &status, 0) == pid_) Reap(status);
+  } else {
+    kill(-pid_, SIGKILL);  // what the program started may outlive it
+  }
+  if (stdoutFd_ >= 0) close(stdoutFd_);
+}
+
+void ChildProcess::Reap(int status) {
+  exitCode_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+bool ChildProcess::Running() {
+  if (exitCode_) return false;
+  int status = 0;
+  if (waitpid(pid_, &status, WNOHANG) == pid_) {
+    Reap(status);
+    return false;
+  }
+  return true;
+}
+
+std::optional<int> ChildProcess::Wait(int timeoutMs) {
+  const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (Running()) {
+    if (Clock::now() >= deadline) return std::nullopt;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return exitCode_;
+}
+
+void ChildProcess::Signal(int signal) {
+  if (pid_ > 0) kill(-pid_, signal);
+}
+
+bool ChildProcess::ReadSome(int timeoutMs) {
+  if (stdoutFd_ < 0) return false;
+  pollfd p{stdoutFd_, POLLIN, 0};
+  if (poll(&p, 1, timeoutMs) <= 0) return false;
+  char buffer[4096];
+  const ssize_t n = read(stdoutFd_, buffer, sizeof buffer);
+  if (n <= 0) {
+    close(stdoutFd_);
+    stdoutFd_ = -1;
+    if (!pending_.empty()) lines_.push_back(std::move(pending_));  // a last line without newline
+    pending_.clear();
+    return false;
+  }
+  pending_.append(buffer, static_cast<size_t>(n));
+  size_t newline;
+  while ((newline = pending_.find('\n')) != std::string::npos) {
+    lines_.push_back(pending_.substr(0, newline));
+    pending_.erase(0, newline + 1);
+  }
+  return true;
+}
+
+std::optional<std::string> ChildProcess::WaitForLine(
+    const std::function<bool(const std::string&)>& match, int timeoutMs) {
+  const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+  auto find = [&]() -> std::optional<std::string> {
+    used_.resize(lines_.size(), false);
+    for (size_t i = 0; i < lines_.size(); ++i) {
+      if (!used_[i] && match(lines_[i])) {
+        used_[i] = true;
+        return lines_[i];
+      }
+    }
+    return std::nullopt;
+  };
+  for (;;) {
+    if (auto line = find()) return line;
+    const int left = RemainingMs(deadline);
+    if (left == 0 || stdoutFd_ < 0) return std::nullopt;
+    ReadSome(left);
+  }
+}
+
+const std::vector<std::string>& ChildProcess::Lines() {
+  while (ReadSome(0)) {
+  }
+  return lines_;
+}
+
+}  // namespace testsupport

@@ -1,0 +1,28 @@
+#pragma once
+// The project's demo web server (scripts/demo-server) serving a folder on
+// 127.0.0.1 at a free port, for the window tests.
+#include <memory>
+#include <string>
+
+#include "tests/support/child_process.h"
+
+namespace testsupport {
+
+class DemoServer {
+ public:
+  // Throws std::runtime_error when the server does not come up within 15 s.
+  explicit DemoServer(const std::string& root);
+  ~DemoServer();
+
+  // "http://127.0.0.1:PORT" + path.
+  std::string Url(const std::string& path) const;
+  int Port() const { return port_; }
+  // The server's process runs and accepts connections on its port.
+  bool Alive();
+
+ private:
+  std::unique_ptr<ChildProcess> process_;
+  int port_ = 0;
+};
+
+}  // namespace testsupport
