@@ -133,5 +133,44 @@ TEST(SuiteRoundTrip, ImageMagickShowsEveryFramesColours) {
   RecordProperty("beyond_converter_policy", beyondPolicy);
 }
 
+TEST(SuiteRoundTrip, MirroredFramesExportMirrored) {
+  if (SuiteGifs().empty())
+    GTEST_SKIP() << "GIF conformance suite not found at " << VELMORA_GIF_SUITE;
+  int compared = 0;
+  for (const fs::path& file : SuiteGifs()) {
+    const std::vector<uint8_t> bytes = ReadAll(file);
+    HostedControl plain, mirrored;
+    mirrored.control.Mirrored(3);  // applied by the load to every built frame
+    if (!plain.Load(bytes)) continue;
+    ASSERT_TRUE(mirrored.Load(bytes)) << file.filename();
+    plain.control.Action(2);
+    mirrored.control.Action(2);
+    for (int32_t k = 1; k <= plain.control.FrameCount(); ++k) {
+      SCOPED_TRACE(file.filename().string() + " frame " + std::to_string(k));
+      while (plain.control.CurrentFrame() != k) plain.control.Action(3);
+      while (mirrored.control.CurrentFrame() != k) mirrored.control.Action(3);
+      const picture::PicturePtr a = plain.control.AnimatedGIF();
+      const picture::PicturePtr b = mirrored.control.AnimatedGIF();
+      ASSERT_EQ(a == nullptr, b == nullptr);
+      if (!a) continue;
+      const auto da = palette_test::DecodeWithGiflib(a->SourceBytes());
+      const auto db = palette_test::DecodeWithGiflib(b->SourceBytes());
+      ASSERT_TRUE(da && db);
+      ASSERT_EQ(da->width, db->width);
+      ASSERT_EQ(da->height, db->height);
+      const size_t w = static_cast<size_t>(da->width), h = static_cast<size_t>(da->height);
+      for (size_t y = 0; y < h; ++y) {
+        for (size_t x = 0; x < w; ++x) {
+          ASSERT_EQ(db->indexes[y * w + x], da->indexes[(h - 1 - y) * w + (w - 1 - x)])
+              << "pixel " << x << ", " << y;
+        }
+      }
+      EXPECT_EQ(da->colors, db->colors);
+      ++compared;
+    }
+  }
+  EXPECT_GT(compared, 0);
+}
+
 }  // namespace
 }  // namespace anigif
