@@ -8,26 +8,27 @@
 namespace gdi {
 namespace {
 
+// Coordinates are widened to 64 bits so that rectangles near the int range
+// neither overflow nor make the clipped loops walk more than the bitmap.
+
 // Fills [left, right) x [top, bottom) of b with one pixel value, clipped to b.
-void FillArea(BitmapObject& b, int left, int top, int right, int bottom, uint32_t value) {
-  left = std::max(left, 0);
-  top = std::max(top, 0);
-  right = std::min(right, b.width);
-  bottom = std::min(bottom, b.height);
+void FillArea(BitmapObject& b, int64_t left, int64_t top, int64_t right, int64_t bottom,
+              uint32_t value) {
+  left = std::max<int64_t>(left, 0);
+  top = std::max<int64_t>(top, 0);
+  right = std::min<int64_t>(right, b.width);
+  bottom = std::min<int64_t>(bottom, b.height);
   if (left >= right || top >= bottom) return;
-  const std::vector<uint32_t> values(static_cast<size_t>(right - left), value);
-  for (int y = top; y < bottom; ++y) {
-    WriteRow(b.bitCount, b.Row(y), left, right - left, values.data(), Rop::Copy);
+  const int count = static_cast<int>(right - left);
+  const std::vector<uint32_t> values(static_cast<size_t>(count), value);
+  for (int64_t y = top; y < bottom; ++y) {
+    WriteRow(b.bitCount, b.Row(static_cast<int>(y)), static_cast<int>(left), count, values.data(),
+             Rop::Copy);
   }
 }
 
-void PlotClipped(BitmapObject& b, int x, int y, uint32_t value) {
-  if (x < 0 || y < 0 || x >= b.width || y >= b.height) return;
-  StorePixel(b.bitCount, b.Row(y), x, value);
-}
-
 // Whether the n-th pixel along an outline is drawn for a pen style.
-bool PenDraws(int style, long n) {
+bool PenDraws(int style, int64_t n) {
   switch (style) {
     case PS_DOT:
       return n % 2 == 0;  // one pixel on, one off
@@ -38,23 +39,44 @@ bool PenDraws(int style, long n) {
   }
 }
 
-// The outline of [left, right) x [top, bottom), walked clockwise from the
-// top-left pixel so a pattern runs on continuously around the corners.
-void DrawOutline(BitmapObject& b, const PenObject& pen, int left, int top, int right, int bottom) {
-  const uint32_t value = PixelValueOf(b, RgbFromColorref(pen.color));
-  long n = 0;
-  const auto plot = [&](int x, int y) {
-    if (PenDraws(pen.style, n++)) PlotClipped(b, x, y, value);
+// One straight run of the outline: pixels at (x0 + dx * i, y0 + dy * i) for
+// i < length, the first being pixel number n0 along the outline. Only the part
+// inside the bitmap is visited.
+void DrawRun(BitmapObject& b, int style, uint32_t value, int64_t n0, int64_t x0, int64_t y0, int dx,
+             int dy, int64_t length) {
+  if (length <= 0) return;
+  int64_t first = 0, end = length;
+  const auto clip = [&](int64_t start, int step, int64_t limit) {
+    if (step == 0) {
+      if (start < 0 || start >= limit) end = first;  // the whole run is outside
+      return;
+    }
+    // start + step * i in [0, limit)
+    int64_t lo = step > 0 ? -start : start - limit + 1;
+    int64_t hi = step > 0 ? limit - start : start + 1;
+    first = std::max(first, lo);
+    end = std::min(end, hi);
   };
-  const int r = right - 1, btm = bottom - 1;
-  for (int x = left; x <= r; ++x) plot(x, top);
-  for (int y = top + 1; y <= btm; ++y) plot(r, y);
-  if (btm > top) {
-    for (int x = r - 1; x >= left; --x) plot(x, btm);
+  clip(x0, dx, b.width);
+  clip(y0, dy, b.height);
+  for (int64_t i = first; i < end; ++i) {
+    if (!PenDraws(style, n0 + i)) continue;
+    StorePixel(b.bitCount, b.Row(static_cast<int>(y0 + dy * i)), static_cast<int>(x0 + dx * i),
+               value);
   }
-  if (r > left) {
-    for (int y = btm - 1; y > top; --y) plot(left, y);
-  }
+}
+
+// The outline of [left, right) x [top, bottom), walked clockwise from the
+// top-left pixel so that a pattern runs on continuously around the corners.
+void DrawOutline(BitmapObject& b, const PenObject& pen, int64_t left, int64_t top, int64_t right,
+                 int64_t bottom) {
+  const uint32_t value = PixelValueOf(b, RgbFromColorref(pen.color));
+  const int64_t w = right - left, h = bottom - top;
+  const int64_t r = right - 1, btm = bottom - 1;
+  DrawRun(b, pen.style, value, 0, left, top, 1, 0, w);
+  DrawRun(b, pen.style, value, w, r, top + 1, 0, 1, h - 1);
+  if (h > 1) DrawRun(b, pen.style, value, w + h - 1, r - 1, btm, -1, 0, w - 1);
+  if (w > 1) DrawRun(b, pen.style, value, 2 * w + h - 2, left, btm - 1, 0, -1, h - 2);
 }
 
 BrushObject* NewBrush(bool hollow, COLORREF color) {
@@ -99,11 +121,11 @@ BOOL SetRect(RECT* rect, int left, int top, int right, int bottom) {
   return TRUE_;
 }
 
-BOOL Rectangle(HDC handle, int left, int top, int right, int bottom) {
+BOOL Rectangle(HDC handle, int leftIn, int topIn, int rightIn, int bottomIn) {
   DcObject* dc = registry::FindDc(handle);
   if (dc == nullptr) return FALSE_;
-  if (left > right) std::swap(left, right);
-  if (top > bottom) std::swap(top, bottom);
+  int64_t left = std::min(leftIn, rightIn), right = std::max(leftIn, rightIn);
+  int64_t top = std::min(topIn, bottomIn), bottom = std::max(topIn, bottomIn);
   if (right - left < 1 || bottom - top < 1) return TRUE_;
   BitmapObject& b = *dc->bitmap;
   const PenObject& pen = *dc->pen;
@@ -111,7 +133,8 @@ BOOL Rectangle(HDC handle, int left, int top, int right, int bottom) {
   // The pen's width goes inwards, so the figure never grows past its rectangle.
   // Without an outline the brush covers the rectangle less its right column and
   // bottom row, as the system's figures do.
-  const int inset = outlined ? std::min(pen.width, std::max(right - left, bottom - top)) : 0;
+  const int64_t inset =
+      outlined ? std::min<int64_t>(pen.width, std::max(right - left, bottom - top)) : 0;
   if (!dc->brush->hollow) {
     const uint32_t value = PixelValueOf(b, RgbFromColorref(dc->brush->color));
     if (outlined) {
@@ -120,9 +143,19 @@ BOOL Rectangle(HDC handle, int left, int top, int right, int bottom) {
       FillArea(b, left, top, right - 1, bottom - 1, value);
     }
   }
-  for (int ring = 0; outlined && ring < inset; ++ring) {
-    if (right - left - 2 * ring < 1 || bottom - top - 2 * ring < 1) break;
-    DrawOutline(b, pen, left + ring, top + ring, right - ring, bottom - ring);
+  if (!outlined) return TRUE_;
+  if (inset == 1) {
+    DrawOutline(b, pen, left, top, right, bottom);
+  } else {
+    // Wide pens draw solid, as the system's do: the frame between the rectangle
+    // and the rectangle moved in by the width.
+    const uint32_t value = PixelValueOf(b, RgbFromColorref(pen.color));
+    const int64_t innerTop = std::min(top + inset, bottom),
+                  innerBottom = std::max(bottom - inset, innerTop);
+    FillArea(b, left, top, right, innerTop, value);
+    FillArea(b, left, innerBottom, right, bottom, value);
+    FillArea(b, left, innerTop, std::min(left + inset, right), innerBottom, value);
+    FillArea(b, std::max(right - inset, left), innerTop, right, innerBottom, value);
   }
   return TRUE_;
 }

@@ -1,6 +1,8 @@
 // FillRect, Rectangle with pens and brushes, system colours.
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "tests/platform/gdi/dib_fixture.h"
 
 namespace {
@@ -137,6 +139,43 @@ TEST(RectangleDraw, ClippedToTheBitmap) {
   EXPECT_TRUE(gdi::Rectangle(dib.dc(), 0, 0, 0, 0));
   int notAnObject = 0;
   EXPECT_FALSE(gdi::Rectangle(reinterpret_cast<gdi::HDC>(&notAnObject), 0, 0, 1, 1));
+}
+
+// Coordinates at the ends of the int range: no overflow, and only the visible
+// part of the outline is walked (the whole perimeter would be 2^33 pixels).
+TEST(RectangleDraw, HugeDottedRectangleKeepsItsPattern) {
+  Dib dib(5, 3, 32);
+  dib.Fill(kPaper);
+  gdi::HPEN pen = gdi::CreatePen(gdi::PS_DOT, 1, 0);
+  gdi::HGDIOBJ oldPen = gdi::SelectObject(dib.dc(), Obj(pen));
+  gdi::HGDIOBJ oldBrush = gdi::SelectObject(dib.dc(), gdi::GetStockObject(gdi::NULL_BRUSH));
+  ASSERT_TRUE(gdi::Rectangle(dib.dc(), INT_MIN, 0, INT_MAX, 3));
+  gdi::SelectObject(dib.dc(), oldPen);
+  gdi::SelectObject(dib.dc(), oldBrush);
+  EXPECT_TRUE(gdi::DeleteObject(Obj(pen)));
+  // Pixel n of the top edge is at x = INT_MIN + n, so even x are dots; the bottom
+  // edge runs back from the right and keeps the same parity.
+  for (int x = 0; x < 5; ++x) {
+    EXPECT_EQ(dib.Get(x, 0), x % 2 == 0 ? 0u : kPaper) << x;
+    EXPECT_EQ(dib.Get(x, 1), kPaper) << x;
+    EXPECT_EQ(dib.Get(x, 2), x % 2 == 0 ? 0u : kPaper) << x;
+  }
+}
+
+TEST(RectangleDraw, WidePenDrawsASolidFrameInside) {
+  Dib dib(10, 8, 32);
+  dib.Fill(kPaper);
+  gdi::HPEN pen = gdi::CreatePen(gdi::PS_DOT, 2, 0x0000FF);
+  gdi::HGDIOBJ oldPen = gdi::SelectObject(dib.dc(), Obj(pen));
+  ASSERT_TRUE(gdi::Rectangle(dib.dc(), 1, 1, 9, 7));  // white stock brush inside
+  gdi::SelectObject(dib.dc(), oldPen);
+  EXPECT_TRUE(gdi::DeleteObject(Obj(pen)));
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 10; ++x) {
+      const bool outside = x < 1 || x >= 9 || y < 1 || y >= 7;
+      const bool frame = !outside && (x < 3 || x >= 7 || y < 3 || y >= 5);
+      ASSERT_EQ(dib.Get(x, y), outside ? kPaper : frame ? 0xFF0000u : 0xFFFFFFu) << x << "," << y;
+    }
 }
 
 TEST(Pens, StylesAndStockPens) {
