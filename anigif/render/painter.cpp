@@ -121,7 +121,10 @@ void ucAniGIF::BlitFrame(int32_t Index, gdi::HDC T, bool Stretched, int32_t x, i
     sx = f.Offset;
     sw = f.Width;
     sh = f.Height;
-    const int32_t count = render::SlotColorCount(ColorTables, f.ColorTableSlot);
+    // Whole tables are loaded, zero past the frame's colour count: a pixel
+    // whose index lies outside its table (damaged data) then shows black and
+    // opaque, never a colour left in the strip by an earlier frame.
+    constexpr int32_t count = 256;
     if (f.Transparent == 1) {
       const auto mask = render::MaskTable(f.TransIndex);
       LoadStripColors(mask.data(), count);

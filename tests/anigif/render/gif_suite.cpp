@@ -79,6 +79,7 @@ std::optional<SuiteCase> ReadSuiteCase(const std::string& dir, const std::string
   c.input = ini["config"]["input"];
   c.width = std::stoi(ini["config"]["width"]);
   c.height = std::stoi(ini["config"]["height"]);
+  c.forceAnimation = ini["config"]["force-animation"] == "yes";
   for (const std::string& f : SplitCommas(ini["config"]["frames"])) {
     c.frames.push_back(SuiteFrame{ini[f]["pixels"]});
   }

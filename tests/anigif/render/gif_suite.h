@@ -18,6 +18,9 @@ struct SuiteCase {
   std::string input;
   int width = 0;
   int height = 0;
+  // Every image is a frame of its own; otherwise an image without a delay is
+  // combined with the images after it into one frame.
+  bool forceAnimation = false;
   std::vector<SuiteFrame> frames;
 };
 

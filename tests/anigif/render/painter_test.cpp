@@ -150,6 +150,28 @@ TEST_F(PainterTest, ConsecutiveOpaqueFramesWithTheSameTableLoadItOnce) {
   EXPECT_EQ(Internals::ColorCacheSlot(*control_), -1);
 }
 
+TEST_F(PainterTest, IndexOutsideTheFramesTableShowsBlackNotAnEarlierFramesColour) {
+  const std::vector<Rgb> twoColours{kRed, kGreen};
+  GifBuilder b;
+  b.Header(4, 4, twoColours);
+  b.Control(2, 10).Image(Spec(0, 0, 4, 4, Solid(4, 4, 3), kLocal));
+  b.Control(2, 10).Image(Spec(0, 0, 4, 4, Solid(4, 4, 3)));  // index 3 of a 2-colour table
+  b.Control(2, 10, uint8_t{0}).Image(Spec(0, 0, 4, 4, Solid(4, 4, 3), kLocal));
+  b.Control(2, 10, uint8_t{0}).Image(Spec(0, 0, 4, 4, Solid(4, 4, 3)));
+  MakeControl(4, 4);
+  control_->DelayAnimation(0);
+  ASSERT_TRUE(Load(b.Trailer().Bytes()));
+  host_->Paint();
+  EXPECT_EQ(At(0, 0), Px(kLocal[3]));
+  control_->Action(3);
+  for (uint32_t p : Snapshot()) ASSERT_EQ(p, 0u);
+  // The same with transparency: the out-of-table index is opaque black.
+  control_->Action(3);
+  EXPECT_EQ(At(0, 0), Px(kLocal[3]));
+  control_->Action(3);
+  for (uint32_t p : Snapshot()) ASSERT_EQ(p, 0u);
+}
+
 TEST_F(PainterTest, FrameOfNoWidthOrHeightDrawsNothingNotEvenTheBackground) {
   GifBuilder b;
   b.Header(4, 4, kTable);
