@@ -62,11 +62,10 @@ TEST_F(TimerBindingTest, ALoadReleasesTheBindingAndTheNextStartMakesOne) {
   loop.Advance(20);
   ASSERT_NE(Internals::ThunkBlock(c()), 0u);
 
-  c().DelayAnimation(2);  // the next load starts no timer
+  // A one-frame GIF starts no timer, so nothing binds again after the release.
   const uint64_t generation = Internals::LoadGeneration(c());
-  ASSERT_TRUE(rig.Load(SolidFramesGif({100, 100})));
+  ASSERT_TRUE(rig.Load(SolidFramesGif({100})));
   EXPECT_GT(Internals::LoadGeneration(c()), generation);
-  loop.Advance(20);
   EXPECT_EQ(Internals::ThunkBlock(c()), 0u);
   EXPECT_TRUE(Internals::ThunkData(c()).empty());
   EXPECT_EQ(Internals::TimerCallback(c()), 0u);
@@ -74,10 +73,18 @@ TEST_F(TimerBindingTest, ALoadReleasesTheBindingAndTheNextStartMakesOne) {
   EXPECT_EQ(animate::BindingObjectCount(), 0u);
   EXPECT_EQ(loop.ArmedTimerCount(), 0u);
 
-  c().Action(1);
+  // The deferred build of the next load binds afresh, and its binding stays
+  // (aimed at DeferredBuildTick) when DelayAnimation keeps the animation back.
+  c().DelayAnimation(2);
+  ASSERT_TRUE(rig.Load(SolidFramesGif({100, 100})));
   EXPECT_NE(Internals::ThunkBlock(c()), 0u);
-  EXPECT_EQ(animate::BoundOrdinal(rig.TimerId()), animate::kOrdinalTimerTick);
+  EXPECT_EQ(animate::BoundOrdinal(rig.TimerId()), animate::kOrdinalDeferredBuildTick);
+  loop.Advance(20);
   EXPECT_EQ(animate::LiveBindingCount(), 1u);
+  EXPECT_EQ(loop.ArmedTimerCount(), 0u);
+  c().Action(1);
+  EXPECT_EQ(animate::BoundOrdinal(rig.TimerId()), animate::kOrdinalTimerTick);
+  EXPECT_EQ(animate::BindingObjectCount(), 1u);
 }
 
 TEST_F(TimerBindingTest, ReTargetingTakesEffectForAnArmedTimer) {
