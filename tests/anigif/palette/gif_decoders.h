@@ -1,26 +1,19 @@
 #pragma once
-// Independent readers of an exported stream for the palette tests: giflib, the
-// ImageMagick command-line converter, and a code-level LZW reader of our own
-// that also records every code with the width it was read at.
+// Independent readers of an exported stream for the palette tests: giflib (from
+// the shared helpers), the ImageMagick command-line converter, and a code-level
+// LZW reader of our own that also records every code with the width it was read at.
 #include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "tests/support/giflib_decode.h"
+
 namespace palette_test {
 
-struct DecodedImage {
-  int width = 0;
-  int height = 0;
-  std::vector<uint8_t> indexes;        // row by row from the top
-  std::array<uint32_t, 256> colors{};  // 0x00RRGGBB of the table giflib read
-  int colorCount = 0;
-  int transparentIndex = -1;  // -1 when the stream has no transparency
-};
-
-// First image of the stream, decoded by giflib (DGifSlurp); nullopt when refused.
-std::optional<DecodedImage> DecodeWithGiflib(const std::vector<uint8_t>& stream);
+using testsupport::DecodedImage;
+using testsupport::DecodeWithGiflib;
 
 // The converter's program, or empty when it is not installed.
 std::string ImageMagickConvert();
