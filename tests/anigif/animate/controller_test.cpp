@@ -53,6 +53,10 @@ struct DelayCase {
   std::vector<uint64_t> shown;  // how long frames 1, 2, 3 stay on screen
 };
 
+void PrintTo(const DelayCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class FrameDelayTest : public ControllerTest, public ::testing::WithParamInterface<DelayCase> {};
 
 TEST_P(FrameDelayTest, EachFrameStaysForItsDelay) {

@@ -13,6 +13,10 @@ struct DelayCase {
   int32_t expected;
 };
 
+void PrintTo(const DelayCase& c, std::ostream* os) {
+  *os << c.stepped << "/" << c.own << "/" << c.minimum;
+}
+
 class FrameDelayRuleTest : public ::testing::TestWithParam<DelayCase> {};
 
 TEST_P(FrameDelayRuleTest, PicksSteppedOrRaisedOwnDelay) {

@@ -143,6 +143,10 @@ struct CommandCase {
   std::optional<uint32_t> interval;  // of the timer afterwards
 };
 
+void PrintTo(const CommandCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class CommandInHandlerTest : public HandlerReentryTest,
                              public ::testing::WithParamInterface<CommandCase> {};
 

@@ -142,6 +142,10 @@ struct MessageCase {
   const char* message;
 };
 
+void PrintTo(const MessageCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class BindingMessageTest : public TimerBindingTest,
                            public ::testing::WithParamInterface<MessageCase> {};
 

@@ -166,6 +166,10 @@ struct SuiteAnimation {
   bool confMergesImages = false;
 };
 
+void PrintTo(const SuiteAnimation& a, std::ostream* os) {
+  *os << a.name;
+}
+
 const std::vector<SuiteAnimation>& Animations() {
   static const std::vector<SuiteAnimation> all = {
       {"animation", {500, 500, 500, 500}},
@@ -219,8 +223,11 @@ class SuiteAnimationTest : public RenderCommandTest,
 
 TEST_P(SuiteAnimationTest, TheTableAgreesWithTheConf) {
   const SuiteAnimation& p = GetParam();
-  if (p.confMergesImages) GTEST_SKIP() << "the .conf merges images; see the table";
-  EXPECT_EQ(ConfDelaysMs(p.name), p.delays);
+  if (p.confMergesImages) {
+    EXPECT_LT(ConfDelaysMs(p.name).size(), p.delays.size());
+  } else {
+    EXPECT_EQ(ConfDelaysMs(p.name), p.delays);
+  }
 }
 
 TEST_P(SuiteAnimationTest, OnePassWritesEveryFrameOnce) {
@@ -379,6 +386,10 @@ struct UsageCase {
   bool withFile;
   bool withOut;
 };
+
+void PrintTo(const UsageCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class RenderUsageTest : public RenderCommandTest,
                         public ::testing::WithParamInterface<UsageCase> {};
