@@ -373,7 +373,10 @@ TEST_F(PainterTest, DirectDrawingScalesTheOffsetWithTheFrame) {
   ASSERT_TRUE(Load(Halves(1)));
   ASSERT_EQ(control_->CanvasData().Bitmap, nullptr);
   ASSERT_EQ(control_->ImageInfo().ScaleX, 0.5f);
+  const int modeBefore = gdi::GetStretchBltMode(host_->hDC());
   control_->OffsetX(-10);  // repaints: 5 pixels left
+  // The halftone mode is the painter's only while it stretches.
+  EXPECT_EQ(gdi::GetStretchBltMode(host_->hDC()), modeBefore);
   for (int y = 0; y < 4; ++y) {
     for (int x = 0; x < 20; ++x) {
       const uint32_t want = x < 5 ? Px(kRed) : x < 15 ? Px(kGreen) : Px(kBack);
@@ -504,6 +507,41 @@ TEST_F(PainterTest, MirroredBeforeTheDeferredBuildFlipsEveryFrameOnce) {
   EXPECT_EQ(control_->FrameTable().storage(), wantFrames);
   EXPECT_EQ(StripPixels(*control_, 1), want1);
   EXPECT_EQ(StripPixels(*control_, 2), want2);
+}
+
+TEST_F(PainterTest, MirroringAtRunTimeFlipsTheCanvasWithTheFrames) {
+  // Frame 1 covers 8 x 2 in red, frame 2 puts a green 2 x 2 patch on the left.
+  GifBuilder b;
+  b.Header(8, 2, kTable);
+  b.Control(1, 10).Image(Spec(0, 0, 8, 2, Solid(8, 2, 0)));
+  b.Control(1, 10).Image(Spec(0, 0, 2, 2, Solid(2, 2, 1)));
+  MakeControl(8, 2);
+  control_->DelayAnimation(0);
+  ASSERT_TRUE(Load(b.Trailer().Bytes()));
+  ASSERT_NE(control_->CanvasData().Bitmap, nullptr);
+  host_->Paint();
+  control_->Action(3);  // frame 2, paused: the canvas holds the patch on the left
+  EXPECT_EQ(At(0, 0), Px(kGreen));
+  control_->Mirrored(1);  // repaints frame 2 over the flipped canvas
+  for (int x = 0; x < 8; ++x) {
+    EXPECT_EQ(At(x, 1), x >= 6 ? Px(kGreen) : Px(kRed)) << x;
+  }
+}
+
+TEST_F(PainterTest, DesignModeMirrorsOnlyFrameOne) {
+  GifBuilder b;
+  b.Header(6, 4, kTable);
+  b.Control(1, 10).Image(Spec(0, 0, 6, 4, Diagonal(6, 4)));
+  b.Control(1, 10).Image(Spec(1, 0, 2, 2, Solid(2, 2, 1)));
+  MakeControl(6, 4, /*runMode=*/false);
+  ASSERT_TRUE(Load(b.Trailer().Bytes()));
+  ASSERT_EQ(control_->BuiltFrames(), 1);
+  const std::vector<uint8_t> first = StripPixels(*control_, 1);
+  ASSERT_NE(FlipRows(first, 6, 4), first);
+  control_->Mirrored(2);
+  EXPECT_EQ(control_->Mirrored(), 2);
+  EXPECT_EQ(control_->FrameTable()(2).Top, 0);  // not built, not moved
+  EXPECT_EQ(StripPixels(*control_, 1), FlipRows(first, 6, 4));
 }
 
 // ---- design mode ----
