@@ -210,6 +210,7 @@ Variant ReadValue(ByteReader& r, const std::string& key) {
 
 std::vector<uint8_t> PropertyBag::Contents() const {
   std::vector<uint8_t> out;
+  out.reserve(256);  // also keeps g++ -O3 from a false stringop-overflow on the first insert
   ByteWriter w(out);
   w.Bytes(format::kMagic, sizeof format::kMagic);
   w.U16(format::kVersion);
