@@ -3,21 +3,24 @@
 // loading of a GIF file into it with a reason when that fails. Shared by the
 // tool's commands.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "anigif/surface/ucAniGIF.h"
 #include "platform/headless/headless_host.h"
+#include "platform/net/soup_download_service.h"
 #include "platform/user/virtual_clock_loop.h"
 
 namespace anigif_tool {
 
 enum class LoadOutcome {
   Loaded,
-  Unreadable,   // the file cannot be opened or read
-  NotGif,       // its first bytes are no GIF87a or GIF89a signature
-  Refused,      // the parser found no image it could enter
-  BuildFailed,  // the frames could not be built (a surface too large to make)
+  Unreadable,      // the file cannot be opened or read
+  NotGif,          // its first bytes are no GIF87a or GIF89a signature
+  Refused,         // the parser found no image it could enter
+  BuildFailed,     // the frames could not be built (a surface too large to make)
+  DownloadFailed,  // the control raised RemoteLoadFailure, or no answer came in time
 };
 
 struct LoadResult {
@@ -41,7 +44,8 @@ class HeadlessSession {
   headless::HeadlessHost& host() { return host_; }
   anigif::ucAniGIF& control() { return control_; }
 
-  // Sets DelayAnimation, then loads the file through the control's file load.
+  // Sets DelayAnimation, then loads the file through the control's file load,
+  // or an http:// or https:// address through its remote load.
   // DelayAnimation 2 (the default) builds every frame on the deferred-build
   // timer and starts no animation; FinishBuild runs that timer.
   LoadResult LoadFile(const std::string& path, int32_t delayAnimation = 2);
@@ -51,12 +55,19 @@ class HeadlessSession {
   void FinishBuild();
 
  private:
+  anigif::ucAniGIFEvents* events_;
   user::VirtualClockLoop loop_;
+  // Outlives the host, which cancels its downloads when it goes.
+  std::unique_ptr<net::SoupDownloadService> downloads_;
   headless::HeadlessHost host_;
   anigif::ucAniGIF control_;
 };
 
-// Reads a whole file; false with a reason when it cannot.
+// True for an http:// or https:// address (any letter case).
+bool IsRemoteAddress(const std::string& path);
+
+// Reads a whole file; false with a reason when it cannot. An http:// or
+// https:// address is downloaded through a control's remote load.
 bool ReadFileBytes(const std::string& path, std::vector<uint8_t>& out, std::string& reason);
 
 }  // namespace anigif_tool
