@@ -237,9 +237,11 @@ class Progress {
     if (shown_)
       std::fprintf(stderr, "\ranigif render: frame %lld of %lld", ll(written), ll(total_));
   }
-  ~Progress() {
+  void End() {
     if (shown_) std::fputc('\n', stderr);
+    shown_ = false;
   }
+  ~Progress() { End(); }
 
  private:
   static long long ll(int64_t v) { return static_cast<long long>(v); }
@@ -319,22 +321,30 @@ int RunRender(const std::vector<std::string>& args) {
   const std::filesystem::path dir(o.outDir);
   Progress progress(total);
   int64_t written = 0;
-  auto writeFrame = [&]() {
+  // Returns why the frame could not be written, empty when it was.
+  auto writeFrame = [&]() -> std::string {
     ++written;
     progress.Update(written);
-    return WritePng(FramePath(dir, written), host);
+    if (host.Surface().bits == nullptr) {
+      return "the control's surface is empty (" + std::to_string(host.width()) + " x " +
+             std::to_string(host.height()) + " pixels): no frame to write";
+    }
+    const std::string path = FramePath(dir, written);
+    return WritePng(path, host) ? std::string() : "cannot write " + path;
   };
 
   host.Paint();  // the frame shown after the load
   int paints = host.PaintCount();
-  if (!writeFrame()) return Fail("cannot write " + FramePath(dir, written), 1);
-  while (written < total && !events.loopsEnded()) {
+  std::string error = writeFrame();
+  while (error.empty() && written < total && !events.loopsEnded()) {
     if (!loop.RunNextTimer()) break;  // nothing armed: the animation is over
     if (host.PaintCount() == paints) continue;
     paints = host.PaintCount();
-    if (!writeFrame()) return Fail("cannot write " + FramePath(dir, written), 1);
+    error = writeFrame();
   }
+  progress.End();
   std::fflush(stdout);
+  if (!error.empty()) return Fail(error, 1);
   return 0;
 }
 

@@ -429,6 +429,20 @@ INSTANTIATE_TEST_SUITE_P(
                       UsageCase{"FramesJunk", {"--frames", "3x"}, true, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(RenderCommandTest, AControlScaledToNothingSaysSoInsteadOfWriting) {
+  // 65535 x 1 in stretch mode 1 on the widest surface: the uniform scale
+  // rounds the height to 0, so the control takes an empty size.
+  const ToolRun run = Run({Suite() + "/max-width.gif", "--out", Out().string()});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.errors.find("surface is empty"), std::string::npos) << run.errors;
+  EXPECT_EQ(FrameFiles(Out()), 0);
+  // Drawn unscaled, the widest surface the host makes takes the frame.
+  const ToolRun unscaled =
+      Run({Suite() + "/max-width.gif", "--out", Out("unscaled").string(), "--stretch", "0"});
+  ASSERT_EQ(unscaled.status, 0) << unscaled.errors;
+  EXPECT_EQ(Png(Out("unscaled"), 1).width, 32767);
+}
+
 TEST_F(RenderCommandTest, AMissingFileFailsWithAReason) {
   const ToolRun run = Run({(work_ / "missing.gif").string(), "--out", Out().string()});
   EXPECT_EQ(run.status, 1);
