@@ -57,7 +57,8 @@ void BindingTimerProc(user::HWND window, user::UINT message, user::UINT_PTR id, 
   // loads another GIF) drops the registry's reference, not this one.
   const std::shared_ptr<Binding> binding = found->second;
   auto* target = reinterpret_cast<ucAniGIF*>(binding->target);
-  if (target == nullptr) return;
+  // Both tick methods take exactly the four arguments a timer passes.
+  if (target == nullptr || binding->paramCount != kTimerParamCount) return;
   try {
     switch (binding->ordinal) {
       case kOrdinalTimerTick:
