@@ -208,31 +208,36 @@ GifBuilder& GifBuilder::Image(const ImageSpec& spec) {
   Byte(0x2C).Word(spec.left).Word(spec.top).Word(spec.width).Word(spec.height).Byte(packed);
   if (!spec.localTable.empty()) Table(spec.localTable);
 
-  const size_t count = size_t{spec.width} * spec.height;
-  std::vector<uint8_t> rows;
-  if (spec.pixels.empty()) {
-    rows.assign(count, 0);
-  } else if (spec.interlaced) {
-    rows.reserve(count);
-    for (int y : InterlaceRowOrder(spec.height)) {
-      const size_t at = size_t{spec.width} * y;
-      for (size_t x = 0; x < spec.width; ++x)
-        rows.push_back(at + x < spec.pixels.size() ? spec.pixels[at + x] : 0);
-    }
+  if (spec.rawData) {
+    // Raw data needs no pixels: an image may announce any size over a few bytes.
+    Byte(static_cast<uint8_t>(spec.minCodeSize == 0 ? 2 : spec.minCodeSize));
+    SubBlocks(*spec.rawData, spec.subBlockSize);
   } else {
-    rows = spec.pixels;
-    rows.resize(count, 0);
+    const size_t count = size_t{spec.width} * spec.height;
+    std::vector<uint8_t> rows;
+    if (spec.pixels.empty()) {
+      rows.assign(count, 0);
+    } else if (spec.interlaced) {
+      rows.reserve(count);
+      for (int y : InterlaceRowOrder(spec.height)) {
+        const size_t at = size_t{spec.width} * y;
+        for (size_t x = 0; x < spec.width; ++x)
+          rows.push_back(at + x < spec.pixels.size() ? spec.pixels[at + x] : 0);
+      }
+    } else {
+      rows = spec.pixels;
+      rows.resize(count, 0);
+    }
+    int m = spec.minCodeSize;
+    if (m == 0) {
+      uint8_t top = 0;
+      for (uint8_t v : rows) top = std::max(top, v);
+      m = 2;
+      while (m < 8 && (1 << m) <= top) ++m;
+    }
+    Byte(static_cast<uint8_t>(m));
+    SubBlocks(LzwEncode(rows, m), spec.subBlockSize);
   }
-
-  int m = spec.minCodeSize;
-  if (m == 0) {
-    uint8_t top = 0;
-    for (uint8_t v : rows) top = std::max(top, v);
-    m = 2;
-    while (m < 8 && (1 << m) <= top) ++m;
-  }
-  Byte(static_cast<uint8_t>(m));
-  SubBlocks(spec.rawData ? *spec.rawData : LzwEncode(rows, m), spec.subBlockSize);
   if (!spec.omitTerminator) Byte(0);
   imageEnds_.push_back(bytes_.size());
   return *this;

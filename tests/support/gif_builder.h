@@ -53,7 +53,8 @@ struct ImageSpec {
   // Largest data sub-block (1..255).
   int subBlockSize = 255;
   // When set, these bytes are written as the compressed data instead of the
-  // LZW encoding of `pixels` (still split into sub-blocks and terminated).
+  // LZW encoding of `pixels` (still split into sub-blocks and terminated);
+  // the minimum code size byte is minCodeSize, or 2 when that is 0.
   std::optional<std::vector<uint8_t>> rawData;
   // Leaves out the block terminator after the data sub-blocks.
   bool omitTerminator = false;
