@@ -24,10 +24,12 @@ HANDLE OpenForReading(const std::string& path, DWORD access, DWORD disposition) 
   if (access != GENERIC_READ || disposition != OPEN_EXISTING || path.empty()) {
     return INVALID_HANDLE_VALUE;
   }
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Without O_NONBLOCK, opening a FIFO would wait for a writer forever; only
+  // regular files are handed out, so the flag changes nothing for them.
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return INVALID_HANDLE_VALUE;
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
     return INVALID_HANDLE_VALUE;
   }

@@ -49,6 +49,12 @@ class ScratchDir {
     dirs_.push_back(full);
     return full;
   }
+  std::string Fifo(const std::string& name) {
+    const std::string full = path_ + "/" + name;
+    ::mkfifo(full.c_str(), 0600);
+    files_.push_back(full);
+    return full;
+  }
   std::string Path(const std::string& name) const { return path_ + "/" + name; }
 
  private:
@@ -119,7 +125,7 @@ void PrintTo(const NoStreamCase& c, std::ostream* os) {
 
 class NoStream : public FileLoad, public ::testing::WithParamInterface<NoStreamCase> {};
 
-TEST_P(NoStream, MissingEmptyOrDirectoryGivesFalseAndLeavesTheControlAsItWas) {
+TEST_P(NoStream, MissingEmptyOrNotAFileGivesFalseAndLeavesTheControlAsItWas) {
   host.SetUserMode(GetParam().runMode);
   control->DelayAnimation(0);
   ASSERT_TRUE(LoadBytes(SolidGif(8, 6, 3, 4)));
@@ -130,6 +136,8 @@ TEST_P(NoStream, MissingEmptyOrDirectoryGivesFalseAndLeavesTheControlAsItWas) {
       dir.Write("empty.gif", {}),
       dir.Dir("folder.gif"),
       dir.Write("\xE7\xA9\xBA.gif", {}),  // 空: empty, through the wide functions
+      dir.Fifo("pipe.gif"),               // opening must not wait for a writer
+      "/dev/null",
       "",
   };
   for (const std::string& target : targets) {
