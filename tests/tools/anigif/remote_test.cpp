@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -117,8 +118,8 @@ class ToolRemote : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!std::filesystem::exists(kTool)) FAIL() << "the anigif tool is not built at " << kTool;
-    char pattern[] = "/tmp/velmora-tool-remote-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    std::string pattern = ::testing::TempDir() + "velmora-tool-remote-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
     dir = pattern;
     server.Route("/three.gif", gif, 200, "image/gif");
   }
