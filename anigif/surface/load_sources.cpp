@@ -1,17 +1,21 @@
 // The three ways a host gives the control a GIF besides its stored properties:
 // a file, a byte array, and a remote address downloaded by the host.
 //
-// Unlike a plain reading of the original behaviour, a source that yields no new
-// stream (missing, unreadable, empty or short file; an array without storage or
-// of three or more dimensions; a download that fails its tests or is
-// cancelled) leaves the control and its GifBuffer exactly as they were and
-// reports failure, so a failed load never reloads or loses the GIF already held.
+// A source that yields no new stream (missing, unreadable, empty or short
+// file; an array without storage or of three or more dimensions; a download
+// that fails its size or signature test or is cancelled) leaves the control
+// and its GifBuffer exactly as they were and reports failure: a failed load
+// never reloads or loses the GIF already held, which in a designer is what the
+// next save writes and at run time what a pending deferred build still reads.
+// A download's tests look at the bytes received, and its reported total is
+// trusted only as far as those bytes go.
 #include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <limits>
 #include <memory>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "anigif/surface/ucAniGIF.h"
