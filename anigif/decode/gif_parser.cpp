@@ -1,6 +1,6 @@
 // The GIF block walk. Positions are 1-based, as the stream is held in the
 // control; the readers raise the End of File error and the walk catches it, so
-// a cut-off stream yields the images that were complete when the data ran out.
+// a cut-off stream yields the images that were entered when the data ran out.
 #include "anigif/decode/gif_parser.h"
 
 #include <algorithm>
@@ -182,7 +182,6 @@ int32_t ParseGifStream(const vb::ByteArray& gifBuffer, ParsedGif& out) {
         pending.Height = static_cast<uint16_t>(r.ReadGifWord());
 
         const uint8_t q = r.ReadGifByte();
-        const size_t entriesBefore = out.ColorTables.Entries.size();
         if ((q & 0x80) != 0) {
           out.ColorTables.Slot += 1;
           pending.ColorTableSlot = out.ColorTables.Slot;
@@ -196,20 +195,14 @@ int32_t ParseGifStream(const vb::ByteArray& gifBuffer, ParsedGif& out) {
 
         r.ReadGifByte();  // minimum code size, not used
         r.SkipSubBlocks();
-        // Data sub-blocks cut off by the end of the stream (the walk ran past
-        // the last byte without meeting a terminator): the picture loader
-        // could not decode the image, so it is dropped with its colour table
-        // and the images before it stand.
-        if (r.ReadPos > int64_t{r.LastIndex()} + 1) {
-          if (pending.ColorTableSlot != 0) {
-            out.ColorTables.Slot -= 1;
-            out.ColorTables.Entries.resize(entriesBefore);
-          }
-          break;
-        }
 
         n += 1;
-        out.FrameSpans(n).Length = r.ReadPos - out.FrameSpans(n).Start;
+        // Data cut off by the end of the stream: the image is entered with the
+        // bytes that exist, so its span never reaches past the last byte. The
+        // picture loader then decides what of it can be drawn.
+        const auto end =
+            static_cast<int32_t>(std::min<int64_t>(r.ReadPos, int64_t{r.LastIndex()} + 1));
+        out.FrameSpans(n).Length = end - out.FrameSpans(n).Start;
 
         out.Frames.ResizePreserve(n);
         if (n == out.FrameSpans.Count()) out.FrameSpans.ResizePreserve(n + kSpanGrowth);

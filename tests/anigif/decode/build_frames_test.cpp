@@ -446,17 +446,20 @@ TEST_F(BuildTest, AGifWhoseOnlyFrameIsEmptyStillLoads) {
   }
 }
 
-TEST_F(BuildTest, AFrameCutOffByTheEndOfTheStreamIsDropped) {
+TEST_F(BuildTest, AFrameCutOffByTheEndOfTheStreamIsKeptAsAnEmptyArea) {
   GifBuilder g = Builder({{}, {}, {}});
   const auto& ends = g.ImageEnds();
-  // The third image lacks its terminator, or is cut in the middle of its data.
+  // The third image lacks its terminator, or is cut in the middle of its data:
+  // it is entered, the loader cannot decode it, and its area stays at index 0.
   for (size_t cut : {ends[2] - 1, (g.ImageStarts()[2] + ends[2]) / 2}) {
     SCOPED_TRACE(cut);
-    ASSERT_EQ(Load(g.Truncated(cut), 0), 2);
-    EXPECT_EQ(StripView().width, 16);
+    ASSERT_EQ(Load(g.Truncated(cut), 0), 3);
+    EXPECT_EQ(StripView().width, 24);
     EXPECT_EQ(StripBlock(0, 8, 8), Pattern(8, 8, 1));
     EXPECT_EQ(StripBlock(8, 8, 8), Pattern(8, 8, 2));
+    EXPECT_EQ(StripBlock(16, 8, 8), std::vector<uint8_t>(64, 0));
     host.Paint();
+    loop.Advance(300);
   }
   ASSERT_EQ(Load(g.Truncated(ends[2]), 0), 3);  // only the trailer missing
   EXPECT_EQ(StripBlock(16, 8, 8), Pattern(8, 8, 3));

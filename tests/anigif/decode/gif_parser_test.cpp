@@ -310,38 +310,36 @@ TEST(ParseGifStream, TruncationInsideTheThirdImageKeepsTheFirstTwo) {
   GifBuilder g = TwoColourHeader(16, 16);
   for (int i = 0; i < 3; ++i) g.Gce(GcePacked(1, false), 10).Image(Image(0, 0, 16, 16));
   g.Trailer();
-  // Every cut from the third image's control extension up to its terminator:
-  // the cut-off image is not entered, the two before it are, with no error.
+  const size_t dataStart = g.ImageStarts()[2] + 11;  // separator, descriptor, code size
+  // Every cut from the third image's control extension up to its terminator.
   for (size_t cut = g.GceStarts()[2]; cut < g.ImageEnds()[2]; ++cut) {
     SCOPED_TRACE(cut);
     const Parsed p = Parse(g.Truncated(cut));
-    EXPECT_EQ(p.n, 2);
+    // The image enters once its code size byte is there; its span then ends
+    // at the last byte of the stream.
+    EXPECT_EQ(p.n, cut >= dataStart ? 3 : 2);
     for (int32_t i = 1; i <= p.n; ++i) {
       const FrameSpan& s = p.gif.FrameSpans(i);
+      EXPECT_GE(s.Length, 11);
       EXPECT_LE(int64_t{s.Start} + s.Length - 1, static_cast<int64_t>(cut));
     }
+    if (p.n == 3) {
+      EXPECT_EQ(p.gif.FrameSpans(3).Start + p.gif.FrameSpans(3).Length - 1,
+                static_cast<int32_t>(cut));
+    }
   }
-  // With its terminator the image is complete, even without the trailer.
-  EXPECT_EQ(Parse(g.Truncated(g.ImageEnds()[2])).n, 3);
 }
 
-TEST(ParseGifStream, AnImageCutOffBeforeItsTerminatorIsDroppedWithItsTable) {
-  GifBuilder g;
-  g.Header(4, 4);
-  ImageSpec first = Image(0, 0, 2, 2);
-  first.localTable = GrayTable(2);
-  g.Image(first);
-  ImageSpec cut = Image(0, 0, 4, 4);
-  cut.localTable = RampTable(4);
-  cut.omitTerminator = true;
-  g.Image(cut);  // the stream ends with the last data sub-block
-  const Parsed p = Parse(g.Bytes());
+TEST(ParseGifStream, AnImageWithoutItsTerminatorKeepsASpanInsideTheStream) {
+  GifBuilder g = TwoColourHeader();
+  ImageSpec s = Image(0, 0, 4, 4);
+  s.omitTerminator = true;
+  g.Image(s);  // the stream ends with the last data sub-block
+  const auto bytes = g.Bytes();
+  const Parsed p = Parse(bytes);
   ASSERT_EQ(p.n, 1);
-  EXPECT_EQ(p.gif.ColorTables.Slot, 1);
-  EXPECT_EQ(p.gif.ColorTables.SlotCount(), 2);
-  EXPECT_EQ(p.gif.Width, 2);
   EXPECT_EQ(p.gif.FrameSpans(1).Start + p.gif.FrameSpans(1).Length - 1,
-            static_cast<int32_t>(g.ImageEnds()[0]));
+            static_cast<int32_t>(bytes.size()));
 }
 
 TEST(ParseGifStream, LocalTablesTakeSlotsOneTwoThree) {
