@@ -17,7 +17,6 @@ namespace {
 
 constexpr std::array<int32_t, 9> kPowersOfTwo = {1, 2, 4, 8, 16, 32, 64, 128, 256};
 
-constexpr uint8_t kIntroTrailer = 0x3B;
 constexpr uint8_t kIntroExtension = 0x21;
 constexpr uint8_t kIntroImage = 0x2C;
 constexpr uint8_t kLabelApplication = 0xFF;
