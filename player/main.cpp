@@ -1,9 +1,11 @@
 // Velmora: the player window. The program takes no command-line arguments and
 // writes nothing to disk; its one setting is the channel-list address.
+#include <glib-unix.h>
 #include <glib.h>
 #include <gst/gst.h>
 #include <gtk/gtk.h>
 
+#include <csignal>
 #include <cstdio>
 #include <exception>
 
@@ -41,6 +43,14 @@ int main(int, char**) {
       };
     }
     form.Show();
+    // Interrupted or asked to end (scripts/run stopping, a session ending): the
+    // window closes as when its close request comes, releasing what it holds.
+    auto quit = +[](gpointer) -> gboolean {
+      gtk_main_quit();
+      return G_SOURCE_CONTINUE;
+    };
+    g_unix_signal_add(SIGINT, quit, nullptr);
+    g_unix_signal_add(SIGTERM, quit, nullptr);
     gtk_main();
   } catch (const std::exception& e) {
     std::fprintf(stderr, "velmora: %s\n", e.what());

@@ -1,5 +1,6 @@
 #include "tests/gui/player_session.h"
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -56,6 +57,12 @@ PlayerSession::PlayerSession(SessionOptions options) : options_(std::move(option
 }
 
 PlayerSession::~PlayerSession() {
+  // Asked to end, the player closes its window and releases what it holds (a
+  // sanitizer build checks for leaks then); one that does not end is killed.
+  if (player_ && player_->Running()) {
+    player_->Signal(SIGTERM);
+    player_->Wait(15000);
+  }
   player_.reset();
   // WebKit's helper processes are in the player's process group and went with it.
   windowManager_.reset();
@@ -84,10 +91,7 @@ bool PlayerSession::Start() {
                     {"VELMORA_TEST_STATUS", "1"},
                     {"VELMORA_AUDIO_SINK", "fakesink"},
                     {"VELMORA_CHANNEL_LIST_URL", server_->Url(options_.channelListPath)},
-                    {"VELMORA_CHANNEL_LIST_HOST", ""},
-                    // GTK and WebKit keep one-time allocations to the end; the
-                    // leak check belongs to the unit tests.
-                    {"ASAN_OPTIONS", "detect_leaks=0:abort_on_error=1"}});
+                    {"VELMORA_CHANNEL_LIST_HOST", ""}});
   testsupport::ChildOptions run;
   run.argv = {VELMORA_PLAYER_BINARY};
   run.environment = testsupport::EnvironmentWith(variables);

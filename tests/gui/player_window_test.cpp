@@ -2,6 +2,8 @@
 // media player and logo, driven with real pointer input.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <chrono>
 #include <regex>
 #include <thread>
@@ -145,6 +147,16 @@ TEST_F(PlayerWindowTest, CloseAreaEndsTheProcessAtOnce) {
   ASSERT_TRUE(code) << "still running\n" << s().Transcript();
   EXPECT_EQ(*code, 0);
   EXPECT_TRUE(s().Await("end", 100));
+}
+
+TEST_F(PlayerWindowTest, AskedToEndTheProgramClosesCleanly) {
+  StartPlayer();
+  ASSERT_TRUE(s().Await("first-logo-frame", 10000)) << s().Transcript();
+  s().player().Signal(SIGTERM);
+  const auto code = s().player().Wait(15000);
+  ASSERT_TRUE(code) << "still running\n" << s().Transcript();
+  // In a sanitizer build this includes the leak check of the program's own memory.
+  EXPECT_EQ(*code, 0) << s().Transcript();
 }
 
 TEST_F(PlayerWindowTest, MinimiseAreaIconifiesTheWindowUnderAWindowManager) {
