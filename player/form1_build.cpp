@@ -202,6 +202,7 @@ void Form1::BuildControls(const FormSpec& layout, const ResourceFile& resources)
   }
   WindowsMediaPlayer1->StateObserver = [this](const std::string& state) {
     Emit("player-state", state);
+    if (state == "ERROR") Emit("player-message", WindowsMediaPlayer1->Message());
   };
   widgets[media.DisplayName()] = WindowsMediaPlayer1->widget();
 

@@ -15,7 +15,7 @@ FullScreenWindow::FullScreenWindow(GtkWidget* content, GtkWidget* homeBox)
   position_ = PositionIn(home_, content_);
   window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_decorated(GTK_WINDOW(window_), FALSE);
-  gtk_window_set_title(GTK_WINDOW(window_), "Velmora");
+  gtk_window_set_title(GTK_WINDOW(window_), "Velmora full screen");
   GdkRectangle screen{0, 0, 800, 600};
   GdkDisplay* display = gtk_widget_get_display(content_);
   GtkWidget* toplevel = gtk_widget_get_toplevel(content_);

@@ -74,15 +74,18 @@ MediaPlayer::MediaPlayer(int widthPx, int heightPx) {
   gtk_widget_set_vexpand(video_, TRUE);
   gtk_container_add(GTK_CONTAINER(videoStack_), video_);
 
+  // The message sits at the bottom left of the picture: in the window the logo
+  // covers the upper part of the player, the bottom strip stays in view.
   message_ = gtk_label_new("");
   AddClass(message_, "velmora-media-message");
-  gtk_label_set_line_wrap(GTK_LABEL(message_), TRUE);
-  gtk_label_set_justify(GTK_LABEL(message_), GTK_JUSTIFY_CENTER);
-  gtk_label_set_max_width_chars(GTK_LABEL(message_), 60);
-  gtk_widget_set_halign(message_, GTK_ALIGN_CENTER);
-  gtk_widget_set_valign(message_, GTK_ALIGN_CENTER);
-  gtk_widget_set_margin_start(message_, 12);
-  gtk_widget_set_margin_end(message_, 12);
+  gtk_label_set_ellipsize(GTK_LABEL(message_), PANGO_ELLIPSIZE_END);
+  gtk_label_set_max_width_chars(GTK_LABEL(message_), 1);  // width comes from the margins
+  gtk_label_set_xalign(GTK_LABEL(message_), 0.0f);
+  gtk_widget_set_halign(message_, GTK_ALIGN_FILL);
+  gtk_widget_set_valign(message_, GTK_ALIGN_END);
+  gtk_widget_set_margin_start(message_, 8);
+  gtk_widget_set_margin_end(message_, std::max(8, widthPx * 36 / 100));
+  gtk_widget_set_margin_bottom(message_, 6);
   gtk_overlay_add_overlay(GTK_OVERLAY(videoStack_), message_);
   gtk_overlay_set_overlay_pass_through(GTK_OVERLAY(videoStack_), message_, TRUE);
 
@@ -238,7 +241,7 @@ gboolean MediaPlayer::OnBusMessage(GstBus*, GstMessage* message, gpointer data) 
       self->state_ = GST_STATE_NULL;
       self->StopPositionTimer();
       self->bar_.SetPlaying(false);
-      self->ShowMessage("Cannot play " + (self->url_.empty() ? "this" : self->url_) + "\n" +
+      self->ShowMessage("Cannot play " + (self->url_.empty() ? "this" : self->url_) + ": " +
                         reason);
       self->Report("ERROR");
       break;

@@ -7,7 +7,7 @@ namespace player {
 namespace {
 constexpr const char* kStyle = R"css(
 .velmora-video { background-color: #000000; }
-.velmora-media-message { color: #e8e8e8; font-size: 10pt; }
+.velmora-media-message { color: #ffd080; font-size: 9pt; }
 .velmora-media-bar { background-color: #18202a; border-top: 1px solid #2c3a4a;
                      padding: 1px 4px; min-height: 30px; }
 .velmora-media-bar button { color: #d8e4f0; padding: 2px; min-height: 24px; min-width: 24px; }

@@ -67,6 +67,82 @@ TEST_F(PlayerWindowTest, NewWindowBeforeAnyStatusTextHandsAnEmptyAddressAndIsCan
   }
 }
 
+TEST_F(PlayerWindowTest, APageMadeNewWindowHandsOverTheLastStatusTextNotItsOwnAddress) {
+  SessionOptions options;
+  options.channelListPath = "/test/hover-opens.html";
+  StartPlayer(options);
+  const std::string hovered = s().server().Url("/clips/channel3.webm");
+  s().PointAt(kWebView.x + 30, ChannelY(1));
+  EXPECT_EQ(s().Await("status-text", 15000, hovered), hovered) << s().Transcript();
+  // The page asks for channel4 by script; the player gets the text last shown.
+  EXPECT_EQ(s().Await("new-window", 15000), hovered) << s().Transcript();
+  EXPECT_TRUE(s().Await("player-state", 30000, "PLAYING")) << s().Transcript();
+  EXPECT_EQ(s().display().VisibleTopLevelCount(), 1);
+}
+
+TEST_F(PlayerWindowTest, AFailedChannelShowsAMessageInThePlayerArea) {
+  SessionOptions options;
+  options.channelListPath = "/test/broken.html";
+  StartPlayer(options);
+  const WindowGeometry g = s().Geometry();
+  // The bottom strip of the picture, left of the hint label, below the logo.
+  auto lit = [&](const Screenshot& shot) {
+    int n = 0;
+    for (int y = g.y + 500; y < g.y + 532; ++y) {
+      for (int x = g.x + 12; x < g.x + 380; ++x) n += (shot.At(x, y) & 0xF0F0F0) != 0 ? 1 : 0;
+    }
+    return n;
+  };
+  EXPECT_EQ(lit(s().display().Capture()), 0) << "an empty player is black there";
+  s().PointAt(kWebView.x + 30, ChannelY(1));
+  ASSERT_TRUE(s().Await("status-text", 15000)) << s().Transcript();
+  s().display().Click();
+  EXPECT_TRUE(s().Await("player-state", 30000, "ERROR")) << s().Transcript();
+  const auto message = s().Await("player-message", 1000);
+  ASSERT_TRUE(message);
+  EXPECT_NE(message->find("Cannot play " + s().server().Url("/clips/missing.webm")),
+            std::string::npos)
+      << *message;
+  s().display().MouseMove(1, 1);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_GT(lit(s().display().Capture()), 20) << "the message is in view";
+  EXPECT_TRUE(s().player().Running());
+}
+
+TEST_F(PlayerWindowTest, TheLoadSequenceSwitchesThePlayersContextMenuOff) {
+  StartPlayer();
+  // A right click on the visible part of the player shows no menu window.
+  s().PointAt(200, 515);
+  s().display().Tool({"xdotool", "click", "3"});
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_EQ(s().display().VisibleTopLevelCount(), 1);
+}
+
+TEST_F(PlayerWindowTest, DoubleClickOnThePlayerTogglesFullScreenAndEscapeLeavesIt) {
+  StartPlayer();
+  s().PointAt(200, 515);
+  s().display().Tool({"xdotool", "click", "--repeat", "2", "--delay", "80", "1"});
+  std::optional<std::string> full;
+  for (int i = 0; i < 50 && !full; ++i) {
+    full = s().display().FindWindow("Velmora full screen");
+    if (!full) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  ASSERT_TRUE(full) << s().Transcript();
+  const auto g = s().display().Geometry(*full);
+  ASSERT_TRUE(g);
+  EXPECT_EQ(g->x, 0);
+  EXPECT_EQ(g->y, 0);
+  EXPECT_EQ(g->width, testsupport::XvfbDisplay::kWidth);
+  EXPECT_EQ(g->height, testsupport::XvfbDisplay::kHeight);
+  s().display().Tool({"xdotool", "windowfocus", "--sync", *full});
+  s().display().Tool({"xdotool", "key", "Escape"});
+  for (int i = 0; i < 50 && s().display().FindWindow("Velmora full screen"); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  EXPECT_FALSE(s().display().FindWindow("Velmora full screen"));
+  EXPECT_EQ(s().display().VisibleTopLevelCount(), 1);
+}
+
 TEST_F(PlayerWindowTest, WindowIsShaped811By576WithRoundedCorners) {
   StartPlayer();
   EXPECT_EQ(s().Await("region", 1000), "811x576");

@@ -49,9 +49,10 @@ class XvfbDisplay {
   void MouseUp() const;
   void Click() const;
   Screenshot Capture() const;
+  // Runs an X tool against this server and returns its output.
+  std::string Tool(const std::vector<std::string>& argv) const;
 
  private:
-  std::string Tool(const std::vector<std::string>& argv) const;
   std::unique_ptr<ChildProcess> server_;
   std::string name_;
 };
