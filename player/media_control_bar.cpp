@@ -58,6 +58,9 @@ MediaControlBar::MediaControlBar() {
   gtk_widget_set_focus_on_click(volume_, FALSE);
   fullScreen_ = IconButton("view-fullscreen-symbolic", "Full screen");
 
+  // Held until the bar goes, which may be after its parent destroyed them.
+  g_object_ref(seek_);
+  g_object_ref(volume_);
   for (GtkWidget* w : {play_, pause_, stop_, seek_, time_, volume_, fullScreen_}) {
     gtk_box_pack_start(GTK_BOX(bar_), w, w == seek_, w == seek_, 0);
   }
@@ -90,6 +93,8 @@ MediaControlBar::~MediaControlBar() {
   g_signal_handlers_disconnect_by_data(seek_, this);
   g_signal_handlers_disconnect_by_data(volume_, this);
   gtk_widget_destroy(bar_);
+  g_object_unref(seek_);
+  g_object_unref(volume_);
   g_object_unref(bar_);
 }
 

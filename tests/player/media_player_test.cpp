@@ -1,0 +1,221 @@
+// WindowsMediaPlayer1 on its own: GStreamer's playbin with the GTK video sink
+// in a window of a virtual X server, with a silent audio sink.
+#include "player/media_player.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/support/xvfb_display.h"
+
+namespace player {
+namespace {
+
+bool EnsureToolkit() {
+  static const bool ready = [] {
+    static std::unique_ptr<testsupport::XvfbDisplay> display;
+    try {
+      display = std::make_unique<testsupport::XvfbDisplay>();
+    } catch (...) {
+      return false;
+    }
+    setenv("DISPLAY", display->name().c_str(), 1);
+    setenv("GSETTINGS_BACKEND", "memory", 1);
+    setenv("NO_AT_BRIDGE", "1", 1);
+    setenv("VELMORA_AUDIO_SINK", "fakesink", 1);
+    if (!gtk_init_check(nullptr, nullptr)) return false;
+    gst_init(nullptr, nullptr);
+    return true;
+  }();
+  return ready;
+}
+
+bool Pump(const std::function<bool()>& done, int timeoutMs = 10000) {
+  const gint64 end = g_get_monotonic_time() + gint64{timeoutMs} * 1000;
+  while (!done()) {
+    if (g_get_monotonic_time() >= end) return false;
+    if (!g_main_context_iteration(nullptr, FALSE)) g_usleep(1000);
+  }
+  return true;
+}
+
+GtkWidget* FindChild(GtkWidget* root, GType type) {
+  if (G_TYPE_CHECK_INSTANCE_TYPE(root, type)) return root;
+  if (!GTK_IS_CONTAINER(root)) return nullptr;
+  GList* children = gtk_container_get_children(GTK_CONTAINER(root));
+  GtkWidget* found = nullptr;
+  for (GList* c = children; c != nullptr && found == nullptr; c = c->next) {
+    found = FindChild(GTK_WIDGET(c->data), type);
+  }
+  g_list_free(children);
+  return found;
+}
+
+// A visible pop-up menu anywhere in the program.
+bool MenuShown() {
+  GList* windows = gtk_window_list_toplevels();
+  bool shown = false;
+  for (GList* w = windows; w != nullptr; w = w->next) {
+    if (gtk_widget_get_visible(GTK_WIDGET(w->data)) &&
+        FindChild(GTK_WIDGET(w->data), GTK_TYPE_MENU) != nullptr &&
+        gtk_window_get_window_type(GTK_WINDOW(w->data)) == GTK_WINDOW_POPUP) {
+      shown = true;
+    }
+  }
+  g_list_free(windows);
+  return shown;
+}
+
+class MediaPlayerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!EnsureToolkit()) GTEST_SKIP() << "no X server (Xvfb) for GTK";
+    media_ = std::make_unique<MediaPlayer>(320, 240);
+    media_->StateObserver = [this](const std::string& s) { states_.push_back(s); };
+    window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    gtk_container_add(GTK_CONTAINER(window_), media_->widget());
+    gtk_widget_show_all(window_);
+    ASSERT_TRUE(Pump([this] { return gtk_widget_get_mapped(window_) != 0; }));
+  }
+  void TearDown() override {
+    if (window_ == nullptr) return;
+    gtk_container_remove(GTK_CONTAINER(window_), media_->widget());
+    media_.reset();
+    gtk_widget_destroy(window_);
+  }
+  // A right click on the picture.
+  void RightClick() {
+    GtkWidget* area = FindChild(media_->widget(), GTK_TYPE_EVENT_BOX);  // around the picture
+    ASSERT_NE(area, nullptr);
+    GdkEvent* e = gdk_event_new(GDK_BUTTON_PRESS);
+    e->button.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(area)));
+    e->button.button = GDK_BUTTON_SECONDARY;
+    e->button.x = 50;
+    e->button.y = 50;
+    e->button.time = GDK_CURRENT_TIME;
+    gdk_event_set_device(
+        e, gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_display_get_default())));
+    gtk_widget_event(area, e);
+    gdk_event_free(e);
+  }
+  bool Saw(const std::string& state) const {
+    return std::find(states_.begin(), states_.end(), state) != states_.end();
+  }
+
+  std::unique_ptr<MediaPlayer> media_;
+  std::vector<std::string> states_;
+  GtkWidget* window_ = nullptr;
+};
+
+TEST_F(MediaPlayerTest, ContextMenuFollowsTheSetting) {
+  EXPECT_TRUE(media_->enableContextMenu());
+  RightClick();
+  EXPECT_TRUE(Pump(MenuShown, 3000)) << "a menu with play, pause, stop and full screen";
+  GList* windows = gtk_window_list_toplevels();
+  for (GList* w = windows; w != nullptr; w = w->next) {
+    if (GtkWidget* menu = FindChild(GTK_WIDGET(w->data), GTK_TYPE_MENU)) {
+      gtk_menu_popdown(GTK_MENU(menu));
+    }
+  }
+  g_list_free(windows);
+  Pump([] { return !MenuShown(); }, 3000);
+
+  media_->enableContextMenu(false);
+  RightClick();
+  EXPECT_FALSE(Pump(MenuShown, 500));
+}
+
+TEST_F(MediaPlayerTest, AnEmptyAddressStopsAndAnUnplayableOneShowsItsError) {
+  media_->URL("");
+  EXPECT_EQ(media_->URL(), "");
+  EXPECT_TRUE(Saw("STOPPED"));
+  EXPECT_EQ(media_->Message(), "");
+
+  media_->URL("/nonexistent/channel.webm");
+  ASSERT_TRUE(Pump([this] { return Saw("ERROR"); }));
+  EXPECT_NE(media_->Message().find("Cannot play /nonexistent/channel.webm"), std::string::npos)
+      << media_->Message();
+  EXPECT_FALSE(Saw("PLAYING"));
+  // A new address clears the message.
+  media_->URL("");
+  EXPECT_EQ(media_->Message(), "");
+}
+
+TEST_F(MediaPlayerTest, PlaysAStreamWithoutASoundDeviceAndStops) {
+  // A test picture and tone, made here, played from a file address.
+  char path[] = "/tmp/velmora-clip-XXXXXX.webm";
+  const int fd = mkstemps(path, 5);
+  ASSERT_GE(fd, 0);
+  close(fd);
+  const std::string pipeline =
+      "videotestsrc num-buffers=50 ! video/x-raw,width=64,height=48,framerate=25/1 ! vp8enc ! "
+      "webmmux name=m ! filesink location=" +
+      std::string(path) + " audiotestsrc num-buffers=20 ! audioconvert ! vorbisenc ! m.";
+  GError* error = nullptr;
+  GstElement* make = gst_parse_launch(pipeline.c_str(), &error);
+  ASSERT_NE(make, nullptr) << (error ? error->message : "");
+  gst_element_set_state(make, GST_STATE_PLAYING);
+  GstBus* bus = gst_element_get_bus(make);
+  GstMessage* end = gst_bus_timed_pop_filtered(
+      bus, 20 * GST_SECOND, static_cast<GstMessageType>(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
+  ASSERT_NE(end, nullptr);
+  EXPECT_EQ(GST_MESSAGE_TYPE(end), GST_MESSAGE_EOS);
+  gst_message_unref(end);
+  gst_object_unref(bus);
+  gst_element_set_state(make, GST_STATE_NULL);
+  gst_object_unref(make);
+
+  media_->URL(path);  // a local path becomes a file address
+  ASSERT_TRUE(Pump([this] { return Saw("PLAYING"); })) << media_->Message();
+  media_->Pause();
+  EXPECT_TRUE(Pump([this] { return states_.back() == "PAUSED"; }));
+  media_->Stop();
+  EXPECT_EQ(states_.back(), "STOPPED");
+  std::remove(path);
+}
+
+TEST_F(MediaPlayerTest, FullScreenMovesThePictureOutAndBack) {
+  EXPECT_FALSE(media_->FullScreen());
+  media_->ToggleFullScreen();
+  EXPECT_TRUE(media_->FullScreen());
+  EXPECT_EQ(FindChild(media_->widget(), GTK_TYPE_EVENT_BOX), nullptr) << "the picture left";
+  media_->ToggleFullScreen();
+  EXPECT_FALSE(media_->FullScreen());
+  EXPECT_NE(FindChild(media_->widget(), GTK_TYPE_EVENT_BOX), nullptr) << "and came back";
+}
+
+TEST_F(MediaPlayerTest, UiModeChoosesTheControls) {
+  GtkWidget* bar = FindChild(media_->widget(), GTK_TYPE_SCALE);
+  ASSERT_NE(bar, nullptr);
+  media_->uiMode("full");
+  EXPECT_TRUE(gtk_widget_get_visible(bar)) << "the seek bar is part of the full bar";
+  media_->uiMode("mini");
+  EXPECT_FALSE(gtk_widget_get_visible(bar));
+  media_->uiMode("invisible");
+  EXPECT_FALSE(gtk_widget_get_visible(media_->widget()));
+  media_->uiMode("full");
+  EXPECT_TRUE(gtk_widget_get_visible(media_->widget()));
+  EXPECT_EQ(media_->uiMode(), "full");
+}
+
+TEST(MediaAddresses, PathsBecomeFileAddressesAndTheRestStaysAsItIs) {
+  EXPECT_EQ(ToPlaybackUri("http://127.0.0.1:8080/clips/a.webm"),
+            "http://127.0.0.1:8080/clips/a.webm");
+  EXPECT_EQ(ToPlaybackUri("/tmp/a b.webm"), "file:///tmp/a%20b.webm");
+  EXPECT_EQ(ToPlaybackUri(""), "");
+  EXPECT_EQ(ToPlaybackUri("no address"), "no address");
+  EXPECT_EQ(FormatTime(0), "0:00");
+  EXPECT_EQ(FormatTime(59.9), "0:59");
+  EXPECT_EQ(FormatTime(61), "1:01");
+  EXPECT_EQ(FormatTime(3725), "1:02:05");
+  EXPECT_EQ(FormatTime(-3), "0:00");
+}
+
+}  // namespace
+}  // namespace player
