@@ -1,5 +1,0 @@
-// PLACEHOLDER
-#include <benchmark/benchmark.h>
-static void BM_Nothing(benchmark::State& s) { for (auto _ : s) {} }
-BENCHMARK(BM_Nothing);
-BENCHMARK_MAIN();
