@@ -1,7 +1,7 @@
 // The whole control path over arbitrary bytes, as a host drives it at run time:
 // load from a byte array with every frame built at once, paint every built
-// frame as the step command reaches it, then again stretched into a client of
-// another size and mirrored, play a little on the virtual clock, export the
+// frame unscaled as the step command reaches it, then again stretched into a
+// client of another size, then mirrored, play a little on the virtual clock, export the
 // current frame, read, change, cache and restore the colour tables, and destroy
 // the control and its host. Afterwards no drawing object, picture or file
 // handle may be left alive.
@@ -9,6 +9,7 @@
 // Run-time errors that escape the control's operations are faults here, except
 // the one the palette reader raises by design: frame 0's table read on a GIF
 // without a global table (slot 0 holds no colours) is error 9.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -22,8 +23,17 @@
 
 namespace {
 
-// Bounds the work of one input: a few bytes can announce thousands of frames.
+// Bounds the work of one input: a few bytes can announce thousands of frames,
+// or frames of millions of pixels that every stretched paint averages whole
+// (seconds each under the sanitizers). Such images are painted unscaled only.
 constexpr int32_t kMaxSteps = 512;
+constexpr int64_t kPixelBudgetPerPass = int64_t{1} << 22;
+constexpr int64_t kMaxStretchedArea = int64_t{1} << 20;
+
+int64_t ImageArea(const anigif::ucAniGIF& control) {
+  const anigif::ImageInfoRec& info = control.ImageInfo();
+  return std::max<int64_t>(1, int64_t{info.Width} * std::abs(info.Height));
+}
 
 [[noreturn]] void Fail(const char* what) {
   std::fprintf(stderr, "control path: %s\n", what);
@@ -32,7 +42,8 @@ constexpr int32_t kMaxSteps = 512;
 
 void StepThroughFrames(anigif::ucAniGIF& control, headless::HeadlessHost& host) {
   const int32_t frames = control.FrameCount();
-  const int32_t steps = frames < kMaxSteps ? frames : kMaxSteps;
+  const int64_t affordable = std::max<int64_t>(1, kPixelBudgetPerPass / ImageArea(control));
+  const int32_t steps = static_cast<int32_t>(std::min<int64_t>({frames, kMaxSteps, affordable}));
   host.Paint();
   for (int32_t k = 0; k < steps; ++k) {
     control.Action(3);  // step: next frame, paused, repainted
@@ -80,6 +91,7 @@ void RunControlPath(const uint8_t* data, size_t size) {
   headless::HeadlessHost host(loop, 64, 48);
   anigif::ucAniGIF control(host, nullptr);
   control.DelayAnimation(0);
+  control.Stretch(0);  // unscaled: the client shows the image's top-left part
 
   vb::ByteArray bytes = vb::ByteArray::FromBytes(0, data, size);
   if (!control.LoadAnimatedGIF_Array(bytes)) {
@@ -94,9 +106,12 @@ void RunControlPath(const uint8_t* data, size_t size) {
   StepThroughFrames(control, host);
 
   // Stretched into a client of another shape, then mirrored both ways.
-  control.Stretch(2);
-  host.ResizeClient(37, 91);
-  StepThroughFrames(control, host);
+  const bool stretch = ImageArea(control) <= kMaxStretchedArea;
+  if (stretch) {
+    control.Stretch(2);
+    host.ResizeClient(37, 91);
+    StepThroughFrames(control, host);
+  }
   control.Mirrored(3);
   host.ResizeClient(120, 17);
   StepThroughFrames(control, host);
