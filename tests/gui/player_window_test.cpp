@@ -143,6 +143,16 @@ TEST_F(PlayerWindowTest, DoubleClickOnThePlayerTogglesFullScreenAndEscapeLeavesI
   EXPECT_EQ(s().display().VisibleTopLevelCount(), 1);
 }
 
+TEST_F(PlayerWindowTest, WindowHasTheStoredCaptionAndIconAndNoFrame) {
+  StartPlayer();
+  const std::string props = s().display().Tool(
+      {"xprop", "-id", s().window(), "WM_NAME", "_MOTIF_WM_HINTS", "_NET_WM_ICON"});
+  EXPECT_NE(props.find("WM_NAME(STRING) = \"Velmora\""), std::string::npos) << props;
+  // Decorations asked for: none (flags 2 = decorations given, value 0).
+  EXPECT_NE(props.find("_MOTIF_WM_HINTS(_MOTIF_WM_HINTS) = 0x2, 0x0, 0x0"), std::string::npos);
+  EXPECT_NE(props.find("Icon (32 x 32)"), std::string::npos);
+}
+
 TEST_F(PlayerWindowTest, WindowIsShaped811By576WithRoundedCorners) {
   StartPlayer();
   EXPECT_EQ(s().Await("region", 1000), "811x576");
