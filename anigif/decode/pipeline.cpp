@@ -167,8 +167,13 @@ int32_t ucAniGIF::LoadGifBuffer() {
   }
 
   // Failure steps. ImageInfo keeps what the parser stored before it gave up.
+  // The parse scratch and a re-packaging buffer that a failed build had made
+  // go too: nothing of a failed load is kept.
   GifBuffer.Erase();
   ClearGif();
+  FrameGif.Erase();
+  ScratchBytes.clear();
+  ScratchBytes.shrink_to_fit();
   return 0;
 }
 

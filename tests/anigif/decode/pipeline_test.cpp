@@ -70,6 +70,8 @@ TEST_F(PipelineTest, ARefusedStreamKeepsWhatTheParserStoredInImageInfo) {
   EXPECT_EQ(c().ImageInfo().ScaleY, 0.0f);
   EXPECT_EQ(Delta().total(), 0);
   EXPECT_EQ(loop.ArmedTimerCount(), 0u);
+  EXPECT_TRUE(Internals::ScratchBytes(c()).empty());
+  EXPECT_FALSE(Internals::FrameGif(c()).HasStorage());
 }
 
 TEST_F(PipelineTest, TheParseScratchGoesAfterASuccessfulParse) {
