@@ -17,6 +17,7 @@ namespace {
 
 // Inputs beyond this only repeat what smaller ones reach, more slowly.
 constexpr size_t kMaxInput = size_t{1} << 20;
+constexpr int64_t kMaxPaintedArea = int64_t{1} << 18;
 
 void Check(bool ok, const char* what) {
   if (ok) return;
@@ -42,9 +43,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     vb::ByteArray bytes = vb::ByteArray::FromBytes(0, data, size);
     const bool loaded = control.LoadAnimatedGIF_Array(bytes);
     Check(loaded == (control.FrameCount() > 0), "load result and frame count disagree");
+    // Composing a frame costs time in proportion to the logical screen; past
+    // this size the paints only slow the search without reaching new code.
+    const int64_t area = int64_t{control.ImageInfo().Width} * control.ImageInfo().Height;
     if (loaded) {
       Check(control.BuiltFrames() == control.FrameCount(), "frames left unbuilt");
       Check(control.CurrentFrame() == 1, "frame 1 is not current");
+    }
+    if (loaded && area <= kMaxPaintedArea) {
       host.Paint();
       // A few frame steps with their delays, composed and painted.
       for (int i = 0; i < 4 && loop.RunNextTimer(); ++i) host.Paint();
