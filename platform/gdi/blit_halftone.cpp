@@ -7,78 +7,12 @@
 #include <vector>
 
 #include "platform/gdi/blit_job.h"
+#include "platform/gdi/fast_paths.h"
+#include "platform/gdi/halftone_fast.h"
+#include "platform/gdi/halftone_taps.h"
 
 namespace gdi {
 namespace {
-
-constexpr int kWeightBits = 12;
-constexpr uint32_t kWeightOne = 1u << kWeightBits;
-
-struct Taps {
-  std::vector<int64_t> first;   // per destination step: first source step
-  std::vector<uint32_t> begin;  // per destination step: index of its first weight
-  std::vector<uint32_t> weights;
-  int64_t lowest = 0, highest = 0;  // source steps used: [lowest, highest)
-  int maxTaps = 0;
-
-  int Count(size_t n) const { return static_cast<int>(begin[n + 1] - begin[n]); }
-};
-
-// Gives every step maxTaps taps, the extra ones with weight 0, moving a step's
-// first tap back where the padding would pass the last source step used.
-void PadTaps(Taps& t) {
-  std::vector<uint32_t> weights;
-  const size_t steps = t.first.size();
-  for (size_t n = 0; n < steps; ++n) {
-    const int count = t.Count(n);
-    const int64_t shift = std::max<int64_t>(0, t.first[n] + t.maxTaps - t.highest);
-    const size_t begin = weights.size();
-    weights.resize(begin + t.maxTaps, 0);
-    for (int k = 0; k < count; ++k) weights[begin + shift + k] = t.weights[t.begin[n] + k];
-    t.first[n] -= shift;
-    t.begin[n] = static_cast<uint32_t>(begin);
-  }
-  t.begin[steps] = static_cast<uint32_t>(weights.size());
-  t.weights = std::move(weights);
-}
-
-Taps BuildTaps(const BlitAxis& a, StepRange j, StepRange valid) {
-  using Wide = __int128;
-  Taps t;
-  t.lowest = INT64_MAX;
-  t.highest = INT64_MIN;
-  std::vector<Wide> overlap;
-  for (int64_t step = j.first; step < j.end; ++step) {
-    const int64_t k0 = std::max(a.AreaFirst(step), valid.first);
-    const int64_t k1 = std::min(a.AreaEnd(step), valid.end);
-    // Coverage in units of 1 / dCount of a source pixel; only existing pixels count.
-    const Wide lo = Wide{step} * a.sCount, hi = Wide{step + 1} * a.sCount;
-    const size_t base = t.weights.size();
-    Wide total = 0;
-    overlap.clear();
-    for (int64_t k = k0; k < k1; ++k) {
-      const Wide o = std::min(hi, Wide{k + 1} * a.dCount) - std::max(lo, Wide{k} * a.dCount);
-      overlap.push_back(o);
-      total += o;
-    }
-    uint32_t sum = 0;
-    size_t largest = 0;
-    for (size_t n = 0; n < overlap.size(); ++n) {
-      const auto w = static_cast<uint32_t>(overlap[n] * kWeightOne / total);
-      t.weights.push_back(w);
-      sum += w;
-      if (overlap[n] > overlap[largest]) largest = n;
-    }
-    t.weights[base + largest] += kWeightOne - sum;
-    t.first.push_back(k0);
-    t.begin.push_back(static_cast<uint32_t>(base));
-    t.lowest = std::min(t.lowest, k0);
-    t.highest = std::max(t.highest, k1);
-    t.maxTaps = std::max(t.maxTaps, static_cast<int>(k1 - k0));
-  }
-  t.begin.push_back(static_cast<uint32_t>(t.weights.size()));
-  return t;
-}
 
 // Source rows filtered horizontally (three weighted channel sums per destination
 // column), kept for the few destination rows that share them.
@@ -188,8 +122,9 @@ void Pack(uint32_t* __restrict values, const uint32_t* __restrict sums, int coun
 
 void RunHalftone(const BlitJob& job) {
   Taps tx = BuildTaps(job.ax, job.jx, job.kx);
-  if (tx.maxTaps <= 4) PadTaps(tx);  // fixed-length horizontal taps
   const Taps ty = BuildTaps(job.ay, job.jy, job.ky);
+  if (FastPathsEnabled() && RunHalftoneTwoTaps(job, tx, ty)) return;
+  if (tx.maxTaps <= 4) PadTaps(tx);  // fixed-length horizontal taps
   const int count = static_cast<int>(job.jx.end - job.jx.first);
   const int firstColumn = static_cast<int>(job.FirstColumn());
   // Consecutive destination rows share at most two source rows at their edges.

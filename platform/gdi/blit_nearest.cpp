@@ -2,6 +2,8 @@
 #include <vector>
 
 #include "platform/gdi/blit_job.h"
+#include "platform/gdi/fast_paths.h"
+#include "platform/gdi/row_kernels.h"
 
 namespace gdi {
 
@@ -23,6 +25,18 @@ void RunNearest(const BlitJob& job) {
     for (int n = 0; n < count; ++n) {
       columns[n] = static_cast<int>(job.ax.SourceAt(job.ax.NearestStep(job.StepAtColumn(n))));
     }
+  }
+
+  // Unscaled and unmirrored: a fused kernel reads and writes the rows directly.
+  RowKernel kernel;
+  if (unscaled && runStep == 1 && FastPathsEnabled() &&
+      kernel.Prepare(*job.src, *job.dst, job.rop, convert.Translation())) {
+    for (int64_t i = job.jy.first; i < job.jy.end; ++i) {
+      const int64_t k = job.ay.Scaled() ? job.ay.NearestStep(i) : i;
+      kernel.Run(job.src->Row(static_cast<int>(job.ay.SourceAt(k))), runFirst,
+                 job.dst->Row(static_cast<int>(job.ay.DestAt(i))), firstColumn, count);
+    }
+    return;
   }
 
   const bool direct = job.dst->bitCount == 32 && job.rop == Rop::Copy;

@@ -83,6 +83,8 @@ class RowConverter {
   void Run(const uint8_t* row, int first, int step, int count, uint32_t* out);
   // Destination values of the source pixels at the given columns.
   void Mapped(const uint8_t* row, const int* columns, int count, uint32_t* out);
+  // Destination value of each source index (indexed sources only).
+  const uint32_t* Translation() const { return translate_; }
 
  private:
   uint32_t FromRgb(Rgb c);

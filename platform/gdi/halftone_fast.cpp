@@ -1,0 +1,170 @@
+// Horizontal sums per source row in 16 bits (7 fraction bits), two rows
+// combined per destination row with 16-bit weights. A flat colour stays exact:
+// the horizontal sum of colour c is exactly 128 c, and the two vertical
+// products lose less than one unit of the 64 c that the rounding absorbs.
+#include "platform/gdi/halftone_fast.h"
+
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace gdi {
+
+#if defined(__SSE2__)
+namespace {
+
+constexpr int kRowShift = kWeightBits - 7;  // horizontal sums to 7 fraction bits
+constexpr int kVerticalScale = 3;           // 12-bit weights to a sum of 1 << 15
+
+// Filtered source rows: per destination column the channel sums b, g, r, 0.
+class TwoTapRows {
+ public:
+  TwoTapRows(const BlitJob& job, const Taps& tx, int padded) : job_(job), tx_(tx), padded_(padded) {
+    span_ = static_cast<int>(tx.highest - tx.lowest);
+    colours_.assign(static_cast<size_t>(span_) + 1, 0);  // one spare: the second tap of the last
+    offsets_.assign(padded, 0);
+    weights_.assign(static_cast<size_t>(padded) * 8, 0);
+    const int count = static_cast<int>(job.jx.end - job.jx.first);
+    for (int n = 0; n < count; ++n) {
+      const size_t cj = static_cast<size_t>(job.StepAtColumn(n) - job.jx.first);
+      offsets_[n] = static_cast<int32_t>(tx.first[cj] - tx.lowest);
+      const uint32_t* w = tx.weights.data() + tx.begin[cj];
+      const auto w0 = static_cast<int16_t>(w[0]);
+      const auto w1 = static_cast<int16_t>(tx.Count(cj) > 1 ? w[1] : 0);
+      int16_t* out = weights_.data() + static_cast<size_t>(n) * 8;
+      for (int c = 0; c < 3; ++c) {
+        out[2 * c] = w0;
+        out[2 * c + 1] = w1;
+      }
+    }
+    for (int s = 0; s < kSlots; ++s) {
+      tags_[s] = INT64_MIN;
+      rows_[s].assign(static_cast<size_t>(padded) * 4, 0);
+    }
+  }
+
+  const uint16_t* Row(int64_t k) {
+    const int slot = static_cast<int>(k % kSlots);
+    uint16_t* out = rows_[slot].data();
+    if (tags_[slot] == k) return out;
+    tags_[slot] = k;
+    ReadColours(*job_.src, job_.src->Row(static_cast<int>(job_.ay.SourceAt(k))),
+                static_cast<int>(job_.ax.SourceAt(tx_.lowest)), static_cast<int>(job_.ax.sStep),
+                span_, colours_.data());
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i half = _mm_set1_epi32(1 << (kRowShift - 1));
+    // Two neighbouring colours as (b0 b1 g0 g1 r0 r1 0 0), weighed in pairs.
+    const auto sum = [&](int n) {
+      const __m128i x = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&colours_[offsets_[n]]));
+      const __m128i bytes = _mm_unpacklo_epi8(x, zero);
+      const __m128i pairs = _mm_unpacklo_epi16(bytes, _mm_srli_si128(bytes, 8));
+      const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&weights_[8 * n]));
+      return _mm_srai_epi32(_mm_add_epi32(_mm_madd_epi16(pairs, w), half), kRowShift);
+    };
+    for (int n = 0; n < padded_; n += 2) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * n),
+                       _mm_packs_epi32(sum(n), sum(n + 1)));
+    }
+    return out;
+  }
+
+ private:
+  static constexpr int kSlots = 3;  // two rows in use, one being replaced
+  const BlitJob& job_;
+  const Taps& tx_;
+  int padded_;
+  int span_ = 0;
+  std::vector<Rgb> colours_;
+  std::vector<int32_t> offsets_;
+  std::vector<int16_t> weights_;
+  int64_t tags_[kSlots];
+  std::vector<uint16_t> rows_[kSlots];
+};
+
+template <Rop R>
+inline __m128i Combine(__m128i d, __m128i v, __m128i mask) {
+  if constexpr (R == Rop::Copy) {
+    return v;
+  } else if constexpr (R == Rop::And) {
+    return _mm_and_si128(d, v);
+  } else {
+    return _mm_and_si128(_mm_or_si128(d, v), mask);
+  }
+}
+
+// Destination rows: the weighted pair of filtered rows, packed to pixels and
+// combined into 32-bit rows directly, or through WriteRow for 24-bit rows.
+template <Rop R>
+void Run(const BlitJob& job, const Taps& tx, const Taps& ty) {
+  const int count = static_cast<int>(job.jx.end - job.jx.first);
+  const int padded = (count + 3) & ~3;
+  const int firstColumn = static_cast<int>(job.FirstColumn());
+  TwoTapRows rows(job, tx, padded);
+  std::vector<uint32_t> values(padded);
+  const __m128i round = _mm_set1_epi16(32);
+  const __m128i mask = _mm_set1_epi32(0xFFFFFF);
+  const bool into32 = job.dst->bitCount == 32;
+  const int whole = into32 ? count & ~3 : 0;  // groups of four written in place
+
+  for (int64_t i = job.jy.first; i < job.jy.end; ++i) {
+    const size_t ri = static_cast<size_t>(i - job.jy.first);
+    const uint32_t* w = ty.weights.data() + ty.begin[ri];
+    const bool two = ty.Count(ri) > 1;
+    const uint16_t* r0 = rows.Row(ty.first[ri]);
+    const uint16_t* r1 = two ? rows.Row(ty.first[ri] + 1) : r0;
+    const __m128i w0 = _mm_set1_epi16(static_cast<int16_t>(w[0] << kVerticalScale));
+    const __m128i w1 = _mm_set1_epi16(static_cast<int16_t>(two ? w[1] << kVerticalScale : 0));
+    const auto mix = [&](int at) {
+      const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r0 + at));
+      const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r1 + at));
+      const __m128i sum = _mm_add_epi16(_mm_mulhi_epu16(a, w0), _mm_mulhi_epu16(b, w1));
+      return _mm_srli_epi16(_mm_add_epi16(sum, round), 6);
+    };
+    uint8_t* dstRow = job.dst->Row(static_cast<int>(job.ay.DestAt(i)));
+    uint32_t* d = reinterpret_cast<uint32_t*>(dstRow) + firstColumn;
+    int n = 0;
+    for (; n < whole; n += 4) {
+      const __m128i px = _mm_packus_epi16(mix(4 * n), mix(4 * n + 8));
+      __m128i* p = reinterpret_cast<__m128i*>(d + n);
+      _mm_storeu_si128(p, Combine<R>(_mm_loadu_si128(p), px, mask));
+    }
+    for (; n < padded; n += 4) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(&values[n]),
+                       _mm_packus_epi16(mix(4 * n), mix(4 * n + 8)));
+    }
+    if (whole < count) {
+      WriteRow(job.dst->bitCount, dstRow, firstColumn + whole, count - whole, &values[whole],
+               job.rop);
+    }
+  }
+}
+
+}  // namespace
+
+bool RunHalftoneTwoTaps(const BlitJob& job, const Taps& tx, const Taps& ty) {
+  if (tx.maxTaps > 2 || ty.maxTaps > 2 || job.jx.Empty() || job.jy.Empty()) return false;
+  switch (job.rop) {
+    case Rop::Copy:
+      Run<Rop::Copy>(job, tx, ty);
+      break;
+    case Rop::And:
+      Run<Rop::And>(job, tx, ty);
+      break;
+    case Rop::Or:
+      Run<Rop::Or>(job, tx, ty);
+      break;
+  }
+  return true;
+}
+
+#else
+
+bool RunHalftoneTwoTaps(const BlitJob&, const Taps&, const Taps&) {
+  return false;
+}
+
+#endif
+
+}  // namespace gdi

@@ -1,0 +1,13 @@
+#pragma once
+// Area averaging for stretches where every destination pixel covers at most
+// two source pixels on each axis (any enlargement, mild reductions).
+#include "platform/gdi/blit_job.h"
+#include "platform/gdi/halftone_taps.h"
+
+namespace gdi {
+
+// Runs the stretch and returns true, or returns false (drawing nothing) where
+// the taps do not fit or the build has no vector unit for it.
+bool RunHalftoneTwoTaps(const BlitJob& job, const Taps& tx, const Taps& ty);
+
+}  // namespace gdi

@@ -1,0 +1,382 @@
+#include "platform/gdi/row_kernels.h"
+
+#include <cstring>
+#include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace gdi {
+namespace {
+
+constexpr uint32_t kColourMask = 0xFFFFFFu;
+
+template <Rop R, typename T>
+inline T Combine(T d, T s) {
+  if constexpr (R == Rop::Copy) {
+    return s;
+  } else if constexpr (R == Rop::And) {
+    return d & s;
+  } else {
+    return d | s;
+  }
+}
+
+// Eight pixels as a byte, pixel 0 in the top bit (the order of 1-bit rows),
+// expanded to whole pixel masks. Built at compile time: no guard on each use.
+struct PatternTables {
+  uint8_t reverse[256] = {};
+  uint32_t expand32[256][8] = {};  // 0 or 0xFFFFFFFF per pixel
+  uint64_t expand24[256][3] = {};  // 24 bytes, 0 or 0xFF per byte of a pixel
+};
+
+constexpr PatternTables MakePatternTables() {
+  PatternTables t;
+  for (int p = 0; p < 256; ++p) {
+    unsigned r = 0;
+    for (int j = 0; j < 8; ++j) {
+      const bool set = (p >> (7 - j)) & 1;
+      t.expand32[p][j] = set ? 0xFFFFFFFFu : 0u;
+      for (int c = 0; c < 3; ++c) {
+        const int byte = 3 * j + c;
+        if (set) t.expand24[p][byte / 8] |= uint64_t{0xFF} << (8 * (byte % 8));
+      }
+      r |= static_cast<unsigned>((p >> j) & 1) << (7 - j);
+    }
+    t.reverse[p] = static_cast<uint8_t>(r);
+  }
+  return t;
+}
+
+constexpr PatternTables kPatterns = MakePatternTables();
+
+inline uint64_t Load64(const uint8_t* p) {
+  uint64_t v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+inline void Store64(uint8_t* p, uint64_t v) {
+  std::memcpy(p, &v, sizeof v);
+}
+
+// One pixel the general way: its translated (or colour) value combined into
+// the destination pixel.
+template <Rop R>
+inline void OnePixel(const RowKernel& k, const uint8_t* src, int sx, uint8_t* dst, int dx) {
+  uint32_t v = LoadPixel(k.srcBits, src, sx);
+  if (k.srcBits <= 8) v = k.translate[v];
+  StorePixel(k.dstBits, dst, dx, Combine<R>(LoadPixel(k.dstBits, dst, dx), v));
+}
+
+// ---- two-valued sources: eight-pixel patterns ----
+
+template <RowKernel::PatternSource S>
+inline unsigned PatternAt(const RowKernel& k, const uint8_t* src, int x) {
+  if constexpr (S == RowKernel::PatternSource::OneBit) {
+    const int i = x >> 3, shift = x & 7;
+    if (shift == 0) return src[i];
+    // The block's last pixel lies in byte i + 1, so that byte is inside the row.
+    return ((unsigned{src[i]} << shift) | (unsigned{src[i + 1]} >> (8 - shift))) & 0xFFu;
+  } else {
+    const uint8_t* p = src + x;
+#if defined(__SSE2__)
+    if constexpr (S == RowKernel::PatternSource::Compare) {
+      const __m128i v = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+      __m128i hit = _mm_setzero_si128();
+      for (int c = 0; c < 4; ++c) {
+        hit = _mm_or_si128(hit, _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(k.compare[c]))));
+      }
+      return kPatterns.reverse[_mm_movemask_epi8(hit) & 0xFF];
+    }
+#endif
+    unsigned pattern = 0;
+    for (int j = 0; j < 8; ++j) pattern |= unsigned{k.bitOf[p[j]]} << (7 - j);
+    return pattern;
+  }
+}
+
+template <Rop R>
+inline void PatternInto32(const RowKernel& k, unsigned pattern, uint32_t* __restrict d) {
+  const uint32_t* __restrict m = kPatterns.expand32[pattern];
+  const uint32_t a = k.a, ab = k.a ^ k.b;
+  for (int j = 0; j < 8; ++j) d[j] = Combine<R>(d[j], a ^ (ab & m[j])) & kColourMask;
+}
+
+template <Rop R>
+inline void PatternInto24(const RowKernel& k, unsigned pattern, uint8_t* d) {
+  const uint64_t* m = kPatterns.expand24[pattern];
+  for (int w = 0; w < 3; ++w) {
+    const uint64_t v = k.a24[w] ^ (k.ab24[w] & m[w]);
+    Store64(d + 8 * w, Combine<R>(Load64(d + 8 * w), v));
+  }
+}
+
+template <Rop R>
+inline void PatternInto1(const RowKernel& k, unsigned pattern, uint8_t* d) {
+  const unsigned a = (k.a & 1u) ? 0xFFu : 0u, ab = ((k.a ^ k.b) & 1u) ? 0xFFu : 0u;
+  *d = static_cast<uint8_t>(Combine<R>(unsigned{*d}, a ^ (ab & pattern)));
+}
+
+template <RowKernel::PatternSource S, int DstBits, Rop R>
+void RunPattern(const RowKernel& k, const uint8_t* src, int sx, uint8_t* dst, int dx, int count) {
+  int n = 0;
+  if constexpr (DstBits == 1) {
+    for (; n < count && ((dx + n) & 7) != 0; ++n) OnePixel<R>(k, src, sx + n, dst, dx + n);
+  }
+  const auto put = [&](unsigned pattern, int at) {
+    if constexpr (DstBits == 32) {
+      PatternInto32<R>(k, pattern, reinterpret_cast<uint32_t*>(dst) + dx + at);
+    } else if constexpr (DstBits == 24) {
+      PatternInto24<R>(k, pattern, dst + 3 * static_cast<size_t>(dx + at));
+    } else {
+      PatternInto1<R>(k, pattern, dst + ((dx + at) >> 3));
+    }
+  };
+#if defined(__SSE2__)
+  if constexpr (S == RowKernel::PatternSource::Compare) {
+    // Sixteen pixels per load; unused compare slots repeat the first index.
+    const __m128i c0 = _mm_set1_epi8(static_cast<char>(k.compare[0]));
+    const __m128i c1 = _mm_set1_epi8(static_cast<char>(k.compare[1]));
+    const __m128i c2 = _mm_set1_epi8(static_cast<char>(k.compare[2]));
+    const __m128i c3 = _mm_set1_epi8(static_cast<char>(k.compare[3]));
+    for (; n + 16 <= count; n += 16) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + sx + n));
+      const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, c0), _mm_cmpeq_epi8(v, c1)),
+                                       _mm_or_si128(_mm_cmpeq_epi8(v, c2), _mm_cmpeq_epi8(v, c3)));
+      const unsigned bits = static_cast<unsigned>(_mm_movemask_epi8(hit));
+      put(kPatterns.reverse[bits & 0xFF], n);
+      put(kPatterns.reverse[bits >> 8], n + 8);
+    }
+  }
+#endif
+  for (; n + 8 <= count; n += 8) put(PatternAt<S>(k, src, sx + n), n);
+  for (; n < count; ++n) OnePixel<R>(k, src, sx + n, dst, dx + n);
+}
+
+// ---- full palettes: a lookup per pixel ----
+
+template <int DstBits, Rop R>
+void RunLookup(const RowKernel& k, const uint8_t* src, int sx, uint8_t* dst, int dx, int count) {
+  const uint32_t* __restrict t = k.translate;
+  const uint8_t* __restrict s = src + sx;
+  int n = 0;
+  if constexpr (DstBits == 32) {
+    uint32_t* __restrict d = reinterpret_cast<uint32_t*>(dst) + dx;
+    for (; n + 8 <= count; n += 8) {
+      const uint64_t i = Load64(s + n);
+      for (int j = 0; j < 8; ++j) {
+        d[n + j] = Combine<R>(d[n + j], t[(i >> (8 * j)) & 0xFF]) & kColourMask;
+      }
+    }
+    for (; n < count; ++n) d[n] = Combine<R>(d[n], t[s[n]]) & kColourMask;
+  } else if constexpr (DstBits == 8) {
+    uint8_t* __restrict d = dst + dx;
+    for (; n < count; ++n) d[n] = static_cast<uint8_t>(Combine<R>(uint32_t{d[n]}, t[s[n]]));
+  } else {
+    // Eight pixels are three whole 64-bit words of the row.
+    uint8_t* d = dst + 3 * static_cast<size_t>(dx);
+    for (; n + 8 <= count; n += 8, d += 24) {
+      // Named values, not an array: the compiler keeps them in registers.
+      const uint64_t i = Load64(s + n);
+      const uint64_t v0 = t[i & 0xFF], v1 = t[(i >> 8) & 0xFF], v2 = t[(i >> 16) & 0xFF],
+                     v3 = t[(i >> 24) & 0xFF], v4 = t[(i >> 32) & 0xFF], v5 = t[(i >> 40) & 0xFF],
+                     v6 = t[(i >> 48) & 0xFF], v7 = t[i >> 56];
+      const uint64_t w0 = v0 | v1 << 24 | v2 << 48;
+      const uint64_t w1 = v2 >> 16 | v3 << 8 | v4 << 32 | v5 << 56;
+      const uint64_t w2 = v5 >> 8 | v6 << 16 | v7 << 40;
+      Store64(d, Combine<R>(Load64(d), w0));
+      Store64(d + 8, Combine<R>(Load64(d + 8), w1));
+      Store64(d + 16, Combine<R>(Load64(d + 16), w2));
+    }
+    for (; n < count; ++n) OnePixel<R>(k, src, sx + n, dst, dx + n);
+  }
+}
+
+// ---- colour sources into colour destinations ----
+
+template <Rop R>
+void Run24To32(const RowKernel& k, const uint8_t* src, int sx, uint8_t* dst, int dx, int count) {
+  const uint8_t* s = src + 3 * static_cast<size_t>(sx);
+  uint32_t* d = reinterpret_cast<uint32_t*>(dst) + dx;
+  int n = 0;
+#if defined(__SSE2__)
+  // Four pixels from a 16-byte load; n + 6 <= count keeps the load inside the run.
+  const __m128i mask = _mm_set1_epi32(static_cast<int>(kColourMask));
+  for (; n + 6 <= count; n += 4) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 3 * n));
+    const __m128i lo = _mm_unpacklo_epi32(x, _mm_srli_si128(x, 3));
+    const __m128i hi = _mm_unpacklo_epi32(_mm_srli_si128(x, 6), _mm_srli_si128(x, 9));
+    const __m128i v = _mm_and_si128(_mm_unpacklo_epi64(lo, hi), mask);
+    __m128i* p = reinterpret_cast<__m128i*>(d + n);
+    if constexpr (R == Rop::Copy) {
+      _mm_storeu_si128(p, v);
+    } else if constexpr (R == Rop::And) {
+      _mm_storeu_si128(p, _mm_and_si128(_mm_loadu_si128(p), v));
+    } else {
+      _mm_storeu_si128(p, _mm_and_si128(_mm_or_si128(_mm_loadu_si128(p), v), mask));
+    }
+  }
+#endif
+  for (; n < count; ++n) OnePixel<R>(k, src, sx + n, dst, dx + n);
+}
+
+template <Rop R>
+void Run32To32(const RowKernel&, const uint8_t* src, int sx, uint8_t* dst, int dx, int count) {
+  const uint32_t* __restrict s = reinterpret_cast<const uint32_t*>(src) + sx;
+  uint32_t* __restrict d = reinterpret_cast<uint32_t*>(dst) + dx;
+  for (int n = 0; n < count; ++n) d[n] = Combine<R>(d[n], s[n]) & kColourMask;
+}
+
+template <Rop R>
+void Run24To24(const RowKernel&, const uint8_t* src, int sx, uint8_t* dst, int dx, int count) {
+  const uint8_t* __restrict s = src + 3 * static_cast<size_t>(sx);
+  uint8_t* __restrict d = dst + 3 * static_cast<size_t>(dx);
+  const size_t bytes = 3 * static_cast<size_t>(count);
+  if constexpr (R == Rop::Copy) {
+    std::memcpy(d, s, bytes);
+  } else {
+    for (size_t i = 0; i < bytes; ++i) d[i] = Combine<R>(d[i], s[i]);
+  }
+}
+
+// The kernel of a family for a rop.
+template <template <Rop> class F>
+RowKernel::RunFn ForRop(Rop rop) {
+  switch (rop) {
+    case Rop::Copy:
+      return F<Rop::Copy>::fn;
+    case Rop::And:
+      return F<Rop::And>::fn;
+    default:
+      return F<Rop::Or>::fn;
+  }
+}
+
+template <RowKernel::PatternSource S, int DstBits>
+struct PatternFamily {
+  template <Rop R>
+  struct K {
+    static constexpr RowKernel::RunFn fn = RunPattern<S, DstBits, R>;
+  };
+};
+template <int DstBits>
+struct LookupFamily {
+  template <Rop R>
+  struct K {
+    static constexpr RowKernel::RunFn fn = RunLookup<DstBits, R>;
+  };
+};
+template <Rop R>
+struct From24To32 {
+  static constexpr RowKernel::RunFn fn = Run24To32<R>;
+};
+template <Rop R>
+struct From32To32 {
+  static constexpr RowKernel::RunFn fn = Run32To32<R>;
+};
+template <Rop R>
+struct From24To24 {
+  static constexpr RowKernel::RunFn fn = Run24To24<R>;
+};
+
+template <RowKernel::PatternSource S>
+RowKernel::RunFn PatternKernel(int dstBits, Rop rop) {
+  switch (dstBits) {
+    case 32:
+      return ForRop<PatternFamily<S, 32>::template K>(rop);
+    case 24:
+      return ForRop<PatternFamily<S, 24>::template K>(rop);
+    default:
+      return ForRop<PatternFamily<S, 1>::template K>(rop);
+  }
+}
+
+// 24 bytes of a colour repeated: eight 24-bit pixels.
+void Run24(uint32_t colour, uint64_t out[3]) {
+  uint8_t bytes[24];
+  for (int j = 0; j < 24; ++j) bytes[j] = static_cast<uint8_t>(colour >> (8 * (j % 3)));
+  std::memcpy(out, bytes, sizeof bytes);
+}
+
+}  // namespace
+
+bool RowKernel::Prepare(const BitmapObject& src, const BitmapObject& dst, Rop rop,
+                        const uint32_t* table) {
+  srcBits = src.bitCount;
+  dstBits = dst.bitCount;
+  run_ = nullptr;
+  if (srcBits > 8) {
+    if (srcBits == 24 && dstBits == 32) run_ = ForRop<From24To32>(rop);
+    if (srcBits == 32 && dstBits == 32) run_ = ForRop<From32To32>(rop);
+    if (srcBits == 24 && dstBits == 24) run_ = ForRop<From24To24>(rop);
+    return run_ != nullptr;
+  }
+
+  const int entries = 1 << srcBits;
+  std::memcpy(translate, table, sizeof(uint32_t) * entries);
+  // Two values at most: bit patterns. Index 0's value is a, any other is b.
+  a = translate[0];
+  b = a;
+  bool twoValued = true;
+  int bCount = 0;
+  for (int i = 0; i < entries; ++i) {
+    if (translate[i] == a) continue;
+    if (bCount == 0) b = translate[i];
+    if (translate[i] != b) twoValued = false;
+    ++bCount;
+  }
+  if (twoValued && dstBits != 8) {
+    for (int i = 0; i < entries; ++i) bitOf[i] = translate[i] != a ? 1 : 0;
+    Run24(a, a24);
+    uint64_t b24[3];
+    Run24(b, b24);
+    for (int w = 0; w < 3; ++w) ab24[w] = a24[w] ^ b24[w];
+    if (srcBits == 1) {
+      run_ = PatternKernel<PatternSource::OneBit>(dstBits, rop);
+      return true;
+    }
+    // Few indexes of one value (a mask's transparent index): compare against them.
+    constexpr int kMaxCompare = 4;
+    if (entries - bCount < bCount) {  // the rarer value becomes b
+      std::swap(a, b);
+      std::swap(a24, b24);  // ab24 stays a ^ b
+      for (int i = 0; i < entries; ++i) bitOf[i] ^= 1;
+      bCount = entries - bCount;
+    }
+    if (bCount <= kMaxCompare) {
+      compareCount = 0;
+      for (int i = 0; i < entries; ++i) {
+        if (bitOf[i]) compare[compareCount++] = static_cast<uint8_t>(i);
+      }
+      if (compareCount == 0) {
+        compare[0] = 0;  // one value only: a compare that decides nothing
+        bitOf[0] = 0;
+        b = a;
+        ab24[0] = ab24[1] = ab24[2] = 0;
+        compareCount = 1;
+      }
+      for (int c = compareCount; c < kMaxCompare; ++c) compare[c] = compare[0];
+      run_ = PatternKernel<PatternSource::Compare>(dstBits, rop);
+    } else {
+      run_ = PatternKernel<PatternSource::BitTable>(dstBits, rop);
+    }
+    return true;
+  }
+  if (srcBits != 8) return false;
+  switch (dstBits) {
+    case 32:
+      run_ = ForRop<LookupFamily<32>::template K>(rop);
+      return true;
+    case 24:
+      run_ = ForRop<LookupFamily<24>::template K>(rop);
+      return true;
+    case 8:
+      run_ = ForRop<LookupFamily<8>::template K>(rop);
+      return true;
+    default:
+      return false;  // a 1-bit destination is always two-valued
+  }
+}
+
+}  // namespace gdi
