@@ -33,6 +33,11 @@ void ucAniGIF::OnReadProperties(const store::PropertyBag& bag) {
   // Values read replace the members without range tests or change notices;
   // a value that does not convert raises the store's conversion error here.
   GifBuffer = store::CByteArray(bag.ReadProperty("GIF", GifBuffer));
+  // The stream is positioned from 1 everywhere; a store written elsewhere with
+  // another index range would otherwise be cut into frames at shifted positions.
+  if (GifBuffer.HasStorage() && (GifBuffer.Dimensions() != 1 || GifBuffer.LBound() != 1)) {
+    GifBuffer = vb::ByteArray::FromBytes(1, GifBuffer.data(), GifBuffer.size());
+  }
   minFrameDelay_ = store::CInt(bag.ReadProperty("Delay", minFrameDelay_));
   stretchMode_ = store::CLng(bag.ReadProperty("Stretch", int32_t{1}));
   delayAnimation_ = store::CLng(bag.ReadProperty("DelayLoad", int32_t{1}));

@@ -132,6 +132,26 @@ TEST_F(SurfaceTest, TheDeferredBuildMarkerIsNotWrittenWithTheMirrorStyle) {
 
 // ---- Reading ----
 
+TEST_F(SurfaceTest, AStoredStreamWithAnotherIndexRangeBuildsTheSameFrames) {
+  // A store written elsewhere may hold the stream from index 0; every frame must
+  // still be cut at its own position, not one byte off.
+  const auto gif = SolidGif(8, 6, 3);
+  host.ResizeClient(8, 6);
+  PropertyBag layout;
+  layout.WriteProperty("GIF", vb::ByteArray::FromBytes(0, gif.data(), gif.size()));
+  layout.WriteProperty("DelayLoad", int32_t{2});  // build everything, start nothing
+  control->OnReadProperties(layout);
+  loop.Advance(30);  // the deferred build of frames 2 and 3
+  ASSERT_EQ(control->FrameCount(), 3);
+  for (int k = 1; k <= 3; ++k) {
+    SCOPED_TRACE(k);
+    if (k > 1) control->Action(3);
+    ASSERT_EQ(control->CurrentFrame(), k);
+    host.Paint();
+    EXPECT_EQ(host.PixelAt(4, 3), SolidColor(k));
+  }
+}
+
 TEST_F(SurfaceTest, ReadingSendsNoChangeNotice) {
   PropertyBag layout;
   layout.WriteProperty("GIF", OneBased(SolidGif(8, 6, 2)));
