@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <memory>
 #include <stdexcept>
 
 namespace testsupport {
@@ -41,7 +42,9 @@ struct LocalHttpServer::Impl {
                              chunk.data(), chunk.size());
   }
 
-  static void Finished(SoupServerMessage*, gpointer user) { delete static_cast<Streaming*>(user); }
+  // The server owns every stream's state until it goes: a client that hangs up
+  // mid-stream may leave a message that never reports "finished".
+  std::vector<std::unique_ptr<Streaming>> streams;
 
   static void Handle(SoupServer*, SoupServerMessage* msg, const char* path, GHashTable*,
                      gpointer user) {
@@ -57,10 +60,10 @@ struct LocalHttpServer::Impl {
     if (e.streamTotal >= 0) {
       SoupMessageHeaders* headers = soup_server_message_get_response_headers(msg);
       soup_message_headers_set_encoding(headers, SOUP_ENCODING_CHUNKED);
-      auto* s = new Streaming{msg, e.streamTotal, e.fill};
+      self->streams.push_back(std::make_unique<Streaming>(Streaming{msg, e.streamTotal, e.fill}));
+      Streaming* s = self->streams.back().get();
       g_signal_connect(msg, "wrote-chunk", G_CALLBACK(WriteChunk), s);
       g_signal_connect(msg, "wrote-headers", G_CALLBACK(WriteChunk), s);
-      g_signal_connect(msg, "finished", G_CALLBACK(Finished), s);
       return;
     }
     soup_server_message_set_response(msg, e.type.c_str(), SOUP_MEMORY_COPY,
