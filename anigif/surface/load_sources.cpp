@@ -91,9 +91,12 @@ bool ucAniGIF::IsAnsiPath(const std::string& Path) const {
 bool ucAniGIF::LoadAnimatedGIF_File(const std::string& FileName) {
   const bool wide = !IsAnsiPath(FileName);
   // The narrow code page is UTF-8: a Latin-1 name goes to the narrow functions as its UTF-8 bytes.
-  std::vector<uint8_t> bytes;
-  if (!ReadWholeFile(FileName, wide, bytes)) return false;
-  GifBuffer = vb::ByteArray::FromBytes(1, bytes.data(), bytes.size());
+  {
+    // The read buffer goes before the frames are built, so the stream is held once.
+    std::vector<uint8_t> bytes;
+    if (!ReadWholeFile(FileName, wide, bytes)) return false;
+    GifBuffer = vb::ByteArray::FromBytes(1, bytes.data(), bytes.size());
+  }
   if (LoadGifBuffer() == 0) return false;
   if (ResizesAfterLoad(stretchMode_)) ResizeHandler();
   return true;
