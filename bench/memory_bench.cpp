@@ -5,8 +5,9 @@
 //
 // Each side runs in a child process of its own, so that its peak resident
 // memory (VmHWM) is its own: the rise of VmHWM above the child's resident size
-// just before the load is reported, with the libraries already loaded and the
-// GIF written to a file that both sides load.
+// just before the load is reported, after a warm-up load of a 4-frame cut of
+// the same animation (libraries, code pages and allocator arenas are in place),
+// with the GIF written to a file that both sides load.
 //   control:    LoadAnimatedGIF_File at run time (every frame built during the
 //               load), then 10 passes on the virtual clock, every tick painting
 //               the new frame onto the 480 x 360 headless surface;
@@ -102,8 +103,17 @@ Measure InChild(Fn fn) {
   return m;
 }
 
-Measure RunControl(const std::string& path) {
+Measure RunControl(const std::string& path, const std::string& warmUpPath) {
   Measure m;
+  {
+    // Pages in the code and the allocator's first arenas.
+    user::VirtualClockLoop loop;
+    headless::HeadlessHost host(loop, 32, 32);
+    anigif::ucAniGIF control(host, nullptr);
+    control.DelayAnimation(0);
+    if (!control.LoadAnimatedGIF_File(warmUpPath)) return m;
+    loop.Advance(1000);
+  }
   const int64_t before = StatusKb("VmRSS:");
   user::VirtualClockLoop loop;
   headless::HeadlessHost host(loop, kWidth, kHeight);
@@ -161,12 +171,25 @@ struct GdkPixbufApi {
   }
 };
 
-Measure RunGdkPixbuf(const std::string& path) {
+Measure RunGdkPixbuf(const std::string& path, const std::string& warmUpPath) {
   Measure m;
   GdkPixbufApi api;
   if (!api.Open()) return m;
-  const int64_t before = StatusKb("VmRSS:");
   void* error = nullptr;
+  if (void* warm = api.animationNewFromFile(warmUpPath.c_str(), &error)) {
+    GdkPixbufApi::TimeVal t{1000, 0};
+    void* it = api.animationGetIter(warm, &t);
+    for (int k = 0; k < 8; ++k) {
+      t.tv_sec += 1;
+      api.iterAdvance(it, &t);
+      benchmark::DoNotOptimize(api.pixbufGetPixels(api.iterGetPixbuf(it)));
+    }
+    api.objectUnref(it);
+    api.objectUnref(warm);
+  } else {
+    return m;
+  }
+  const int64_t before = StatusKb("VmRSS:");
   void* anim = api.animationNewFromFile(path.c_str(), &error);
   if (anim == nullptr) return m;
   GdkPixbufApi::TimeVal now{1000, 0};
@@ -199,25 +222,28 @@ Measure RunGdkPixbuf(const std::string& path) {
   return m;
 }
 
-std::string WriteLargeGif() {
+std::string WriteGif(const std::vector<uint8_t>& gif, const char* name) {
   const std::string path = (std::filesystem::temp_directory_path() /
-                            ("velmora-memory-bench-" + std::to_string(getpid()) + ".gif"))
+                            ("velmora-memory-bench-" + std::to_string(getpid()) + "-" + name))
                                .string();
-  const std::vector<uint8_t> gif = testsupport::LargeAnimationGif();
   std::ofstream(path, std::ios::binary)
       .write(reinterpret_cast<const char*>(gif.data()), static_cast<std::streamsize>(gif.size()));
   return path;
 }
 
 void BM_LargeAnimationAgainstGdkPixbuf(benchmark::State& state) {
-  const std::string path = WriteLargeGif();
+  const std::string path = WriteGif(testsupport::LargeAnimationGif(), "large.gif");
+  // Both sides load a small animation first, so that code and allocator set-up
+  // are not counted as memory of the large one.
+  const std::string warmUp = WriteGif(testsupport::LargeAnimationGif(4), "warm-up.gif");
   Measure ours, gdk;
   for (auto _ : state) {
-    ours = InChild([&] { return RunControl(path); });
-    gdk = InChild([&] { return RunGdkPixbuf(path); });
+    ours = InChild([&] { return RunControl(path, warmUp); });
+    gdk = InChild([&] { return RunGdkPixbuf(path, warmUp); });
     state.SetIterationTime(ours.playCpuSeconds);
   }
   std::filesystem::remove(path);
+  std::filesystem::remove(warmUp);
   if (!ours.ok) {
     state.SkipWithError("the control did not load and play the animation");
     return;
