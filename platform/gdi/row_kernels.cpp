@@ -62,11 +62,12 @@ inline void Store64(uint8_t* p, uint64_t v) {
 
 // One pixel the general way: its translated (or colour) value combined into
 // the destination pixel.
-template <Rop R>
+// Depths as template arguments: the pixel access then has no switch.
+template <int SrcBits, int DstBits, Rop R>
 inline void OnePixel(const RowKernel& k, const uint8_t* src, int sx, uint8_t* dst, int dx) {
-  uint32_t v = LoadPixel(k.srcBits, src, sx);
-  if (k.srcBits <= 8) v = k.translate[v];
-  StorePixel(k.dstBits, dst, dx, Combine<R>(LoadPixel(k.dstBits, dst, dx), v));
+  uint32_t v = LoadPixel(SrcBits, src, sx);
+  if constexpr (SrcBits <= 8) v = k.translate[v];
+  StorePixel(DstBits, dst, dx, Combine<R>(LoadPixel(DstBits, dst, dx), v));
 }
 
 // ---- two-valued sources: eight-pixel patterns ----
@@ -96,41 +97,73 @@ inline unsigned PatternAt(const RowKernel& k, const uint8_t* src, int x) {
   }
 }
 
+// The two values in every form the sinks use, copied out of the kernel: stores
+// through byte pointers could alias the kernel's fields, not these locals.
+struct TwoValues {
+  explicit TwoValues(const RowKernel& k)
+      : a(k.a),
+        ab(k.a ^ k.b),
+        a1((k.a & 1u) ? 0xFFu : 0u),
+        ab1(((k.a ^ k.b) & 1u) ? 0xFFu : 0u),
+        a24{k.a24[0], k.a24[1], k.a24[2]},
+        ab24{k.ab24[0], k.ab24[1], k.ab24[2]} {}
+  uint32_t a, ab;
+  unsigned a1, ab1;
+  uint64_t a24[3], ab24[3];
+};
+
 template <Rop R>
-inline void PatternInto32(const RowKernel& k, unsigned pattern, uint32_t* __restrict d) {
+inline void PatternInto32(const TwoValues& k, unsigned pattern, uint32_t* __restrict d) {
   const uint32_t* __restrict m = kPatterns.expand32[pattern];
-  const uint32_t a = k.a, ab = k.a ^ k.b;
-  for (int j = 0; j < 8; ++j) d[j] = Combine<R>(d[j], a ^ (ab & m[j])) & kColourMask;
+  for (int j = 0; j < 8; ++j) d[j] = Combine<R>(d[j], k.a ^ (k.ab & m[j])) & kColourMask;
+}
+
+// Whether combining v leaves 24-bit pixels as they are (white under AND, black
+// under OR): such blocks, the unchanged parts of a mask or a sprite, are skipped.
+template <Rop R>
+inline bool Keeps(uint64_t v0, uint64_t v1, uint64_t v2) {
+  if constexpr (R == Rop::And) return (v0 & v1 & v2) == ~uint64_t{0};
+  if constexpr (R == Rop::Or) return (v0 | v1 | v2) == 0;
+  return false;
 }
 
 template <Rop R>
-inline void PatternInto24(const RowKernel& k, unsigned pattern, uint8_t* d) {
+inline void Combine24(uint8_t* d, uint64_t v0, uint64_t v1, uint64_t v2) {
+  if (Keeps<R>(v0, v1, v2)) return;
+  Store64(d, Combine<R>(Load64(d), v0));
+  Store64(d + 8, Combine<R>(Load64(d + 8), v1));
+  Store64(d + 16, Combine<R>(Load64(d + 16), v2));
+}
+
+template <Rop R>
+inline void PatternInto24(const TwoValues& k, unsigned pattern, uint8_t* d) {
   const uint64_t* m = kPatterns.expand24[pattern];
-  for (int w = 0; w < 3; ++w) {
-    const uint64_t v = k.a24[w] ^ (k.ab24[w] & m[w]);
-    Store64(d + 8 * w, Combine<R>(Load64(d + 8 * w), v));
-  }
+  Combine24<R>(d, k.a24[0] ^ (k.ab24[0] & m[0]), k.a24[1] ^ (k.ab24[1] & m[1]),
+               k.a24[2] ^ (k.ab24[2] & m[2]));
 }
 
 template <Rop R>
-inline void PatternInto1(const RowKernel& k, unsigned pattern, uint8_t* d) {
-  const unsigned a = (k.a & 1u) ? 0xFFu : 0u, ab = ((k.a ^ k.b) & 1u) ? 0xFFu : 0u;
-  *d = static_cast<uint8_t>(Combine<R>(unsigned{*d}, a ^ (ab & pattern)));
+inline void PatternInto1(const TwoValues& k, unsigned pattern, uint8_t* d) {
+  *d = static_cast<uint8_t>(Combine<R>(unsigned{*d}, k.a1 ^ (k.ab1 & pattern)));
 }
 
 template <RowKernel::PatternSource S, int DstBits, Rop R>
 void RunPattern(const RowKernel& k, const uint8_t* src, int sx, uint8_t* dst, int dx, int count) {
+  constexpr int kSrcBits = S == RowKernel::PatternSource::OneBit ? 1 : 8;
   int n = 0;
   if constexpr (DstBits == 1) {
-    for (; n < count && ((dx + n) & 7) != 0; ++n) OnePixel<R>(k, src, sx + n, dst, dx + n);
+    for (; n < count && ((dx + n) & 7) != 0; ++n) {
+      OnePixel<kSrcBits, DstBits, R>(k, src, sx + n, dst, dx + n);
+    }
   }
+  const TwoValues values(k);
   const auto put = [&](unsigned pattern, int at) {
     if constexpr (DstBits == 32) {
-      PatternInto32<R>(k, pattern, reinterpret_cast<uint32_t*>(dst) + dx + at);
+      PatternInto32<R>(values, pattern, reinterpret_cast<uint32_t*>(dst) + dx + at);
     } else if constexpr (DstBits == 24) {
-      PatternInto24<R>(k, pattern, dst + 3 * static_cast<size_t>(dx + at));
+      PatternInto24<R>(values, pattern, dst + 3 * static_cast<size_t>(dx + at));
     } else {
-      PatternInto1<R>(k, pattern, dst + ((dx + at) >> 3));
+      PatternInto1<R>(values, pattern, dst + ((dx + at) >> 3));
     }
   };
 #if defined(__SSE2__)
@@ -151,7 +184,7 @@ void RunPattern(const RowKernel& k, const uint8_t* src, int sx, uint8_t* dst, in
   }
 #endif
   for (; n + 8 <= count; n += 8) put(PatternAt<S>(k, src, sx + n), n);
-  for (; n < count; ++n) OnePixel<R>(k, src, sx + n, dst, dx + n);
+  for (; n < count; ++n) OnePixel<kSrcBits, DstBits, R>(k, src, sx + n, dst, dx + n);
 }
 
 // ---- full palettes: a lookup per pixel ----
@@ -163,13 +196,11 @@ void RunLookup(const RowKernel& k, const uint8_t* src, int sx, uint8_t* dst, int
   int n = 0;
   if constexpr (DstBits == 32) {
     uint32_t* __restrict d = reinterpret_cast<uint32_t*>(dst) + dx;
-    for (; n + 8 <= count; n += 8) {
-      const uint64_t i = Load64(s + n);
-      for (int j = 0; j < 8; ++j) {
-        d[n + j] = Combine<R>(d[n + j], t[(i >> (8 * j)) & 0xFF]) & kColourMask;
-      }
+    if constexpr (R == Rop::Copy) {
+      for (; n < count; ++n) d[n] = t[s[n]];  // table values are colours already
+    } else {
+      for (; n < count; ++n) d[n] = Combine<R>(d[n], t[s[n]]) & kColourMask;
     }
-    for (; n < count; ++n) d[n] = Combine<R>(d[n], t[s[n]]) & kColourMask;
   } else if constexpr (DstBits == 8) {
     uint8_t* __restrict d = dst + dx;
     for (; n < count; ++n) d[n] = static_cast<uint8_t>(Combine<R>(uint32_t{d[n]}, t[s[n]]));
@@ -178,18 +209,15 @@ void RunLookup(const RowKernel& k, const uint8_t* src, int sx, uint8_t* dst, int
     uint8_t* d = dst + 3 * static_cast<size_t>(dx);
     for (; n + 8 <= count; n += 8, d += 24) {
       // Named values, not an array: the compiler keeps them in registers.
-      const uint64_t i = Load64(s + n);
-      const uint64_t v0 = t[i & 0xFF], v1 = t[(i >> 8) & 0xFF], v2 = t[(i >> 16) & 0xFF],
-                     v3 = t[(i >> 24) & 0xFF], v4 = t[(i >> 32) & 0xFF], v5 = t[(i >> 40) & 0xFF],
-                     v6 = t[(i >> 48) & 0xFF], v7 = t[i >> 56];
+      const uint8_t* i = s + n;
+      const uint64_t v0 = t[i[0]], v1 = t[i[1]], v2 = t[i[2]], v3 = t[i[3]], v4 = t[i[4]],
+                     v5 = t[i[5]], v6 = t[i[6]], v7 = t[i[7]];
       const uint64_t w0 = v0 | v1 << 24 | v2 << 48;
       const uint64_t w1 = v2 >> 16 | v3 << 8 | v4 << 32 | v5 << 56;
       const uint64_t w2 = v5 >> 8 | v6 << 16 | v7 << 40;
-      Store64(d, Combine<R>(Load64(d), w0));
-      Store64(d + 8, Combine<R>(Load64(d + 8), w1));
-      Store64(d + 16, Combine<R>(Load64(d + 16), w2));
+      Combine24<R>(d, w0, w1, w2);
     }
-    for (; n < count; ++n) OnePixel<R>(k, src, sx + n, dst, dx + n);
+    for (; n < count; ++n) OnePixel<8, 24, R>(k, src, sx + n, dst, dx + n);
   }
 }
 
@@ -218,7 +246,7 @@ void Run24To32(const RowKernel& k, const uint8_t* src, int sx, uint8_t* dst, int
     }
   }
 #endif
-  for (; n < count; ++n) OnePixel<R>(k, src, sx + n, dst, dx + n);
+  for (; n < count; ++n) OnePixel<24, 32, R>(k, src, sx + n, dst, dx + n);
 }
 
 template <Rop R>
