@@ -18,6 +18,11 @@ namespace {
 constexpr int kRowShift = kWeightBits - 7;  // horizontal sums to 7 fraction bits
 constexpr int kVerticalScale = 3;           // 12-bit weights to a sum of 1 << 15
 
+// Eight 16-bit lanes; a struct so that containers keep the vector type's attributes.
+struct Lanes {
+  __m128i v;
+};
+
 // Filtered source rows: per destination column the channel sums b, g, r, 0.
 class TwoTapRows {
  public:
@@ -25,7 +30,8 @@ class TwoTapRows {
     span_ = static_cast<int>(tx.highest - tx.lowest);
     colours_.assign(static_cast<size_t>(span_) + 1, 0);  // one spare: the second tap of the last
     offsets_.assign(padded, 0);
-    weights_.assign(static_cast<size_t>(padded) * 8, 0);
+    pairs_.resize(static_cast<size_t>(span_) + 1);  // padding columns read pair 0
+    weights_.assign(padded, Lanes{_mm_setzero_si128()});
     const int count = static_cast<int>(job.jx.end - job.jx.first);
     for (int n = 0; n < count; ++n) {
       const size_t cj = static_cast<size_t>(job.StepAtColumn(n) - job.jx.first);
@@ -33,11 +39,7 @@ class TwoTapRows {
       const uint32_t* w = tx.weights.data() + tx.begin[cj];
       const auto w0 = static_cast<int16_t>(w[0]);
       const auto w1 = static_cast<int16_t>(tx.Count(cj) > 1 ? w[1] : 0);
-      int16_t* out = weights_.data() + static_cast<size_t>(n) * 8;
-      for (int c = 0; c < 3; ++c) {
-        out[2 * c] = w0;
-        out[2 * c + 1] = w1;
-      }
+      weights_[n].v = _mm_setr_epi16(w0, w1, w0, w1, w0, w1, 0, 0);
     }
     for (int s = 0; s < kSlots; ++s) {
       tags_[s] = INT64_MIN;
@@ -53,15 +55,22 @@ class TwoTapRows {
     ReadColours(*job_.src, job_.src->Row(static_cast<int>(job_.ay.SourceAt(k))),
                 static_cast<int>(job_.ax.SourceAt(tx_.lowest)), static_cast<int>(job_.ax.sStep),
                 span_, colours_.data());
+    // Each neighbouring pair of colours once as (b0 b1 g0 g1 r0 r1 0 0), ready
+    // to be weighed per destination column.
+    const Rgb* __restrict colours = colours_.data();
+    Lanes* __restrict pairs = pairs_.data();
     const __m128i zero = _mm_setzero_si128();
-    const __m128i half = _mm_set1_epi32(1 << (kRowShift - 1));
-    // Two neighbouring colours as (b0 b1 g0 g1 r0 r1 0 0), weighed in pairs.
-    const auto sum = [&](int n) {
-      const __m128i x = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&colours_[offsets_[n]]));
+    for (int k = 0; k < span_; ++k) {
+      const __m128i x = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(colours + k));
       const __m128i bytes = _mm_unpacklo_epi8(x, zero);
-      const __m128i pairs = _mm_unpacklo_epi16(bytes, _mm_srli_si128(bytes, 8));
-      const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&weights_[8 * n]));
-      return _mm_srai_epi32(_mm_add_epi32(_mm_madd_epi16(pairs, w), half), kRowShift);
+      pairs[k].v = _mm_unpacklo_epi16(bytes, _mm_srli_si128(bytes, 8));
+    }
+    const int32_t* __restrict offsets = offsets_.data();
+    const Lanes* __restrict weights = weights_.data();
+    const __m128i half = _mm_set1_epi32(1 << (kRowShift - 1));
+    const auto sum = [&](int n) {
+      return _mm_srai_epi32(_mm_add_epi32(_mm_madd_epi16(pairs[offsets[n]].v, weights[n].v), half),
+                            kRowShift);
     };
     for (int n = 0; n < padded_; n += 2) {
       _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * n),
@@ -78,7 +87,8 @@ class TwoTapRows {
   int span_ = 0;
   std::vector<Rgb> colours_;
   std::vector<int32_t> offsets_;
-  std::vector<int16_t> weights_;
+  std::vector<Lanes> pairs_;
+  std::vector<Lanes> weights_;
   int64_t tags_[kSlots];
   std::vector<uint16_t> rows_[kSlots];
 };

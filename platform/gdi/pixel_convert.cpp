@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace gdi {
 
 int NearestIndex(const Rgb* table, int count, Rgb c) {
@@ -109,10 +113,39 @@ void ReadColours(const BitmapObject& b, const uint8_t* row, int first, int step,
     }
     case 24: {
       const uint8_t* p = row + 3 * static_cast<ptrdiff_t>(first);
+      int n = 0;
+#if defined(__SSE2__)
+      if (step == 1) {
+        // Four pixels from a 16-byte load; n + 6 <= count keeps the load inside the run.
+        const __m128i mask = _mm_set1_epi32(0xFFFFFF);
+        for (; n + 6 <= count; n += 4, p += 12) {
+          const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+          const __m128i lo = _mm_unpacklo_epi32(v, _mm_srli_si128(v, 3));
+          const __m128i hi = _mm_unpacklo_epi32(_mm_srli_si128(v, 6), _mm_srli_si128(v, 9));
+          _mm_storeu_si128(reinterpret_cast<__m128i*>(out + n),
+                           _mm_and_si128(_mm_unpacklo_epi64(lo, hi), mask));
+        }
+      }
+#endif
       const ptrdiff_t advance = 3 * static_cast<ptrdiff_t>(step);
-      for (int n = 0; n < count; ++n, p += advance) {
+      for (; n < count; ++n, p += advance) {
         out[n] = uint32_t{p[0]} | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16);
       }
+      return;
+    }
+    case 1: {
+      const Rgb c0 = b.colors[0], c1 = b.colors[1];
+      int n = 0;
+      if (step == 1) {
+        // Whole source bytes: eight pixels each.
+        for (; n < count && (x & 7) != 0; ++n, ++x)
+          out[n] = (row[x >> 3] >> (7 - (x & 7))) & 1 ? c1 : c0;
+        for (; n + 8 <= count; n += 8, x += 8) {
+          const unsigned byte = row[x >> 3];
+          for (int j = 0; j < 8; ++j) out[n + j] = (byte >> (7 - j)) & 1 ? c1 : c0;
+        }
+      }
+      for (; n < count; ++n, x += step) out[n] = (row[x >> 3] >> (7 - (x & 7))) & 1 ? c1 : c0;
       return;
     }
     default:
