@@ -56,12 +56,14 @@ int64_t BlitAxis::NearestStep(int64_t j) const {
   return static_cast<int64_t>((Wide{2} * j + 1) * sCount / (Wide{2} * dCount));
 }
 
+// Counts are at most 2^31 and 0 <= j <= dCount, so these stay below 2^63 in
+// 64 bits (NearestStep's 2j + 1 would not).
 int64_t BlitAxis::AreaFirst(int64_t j) const {
-  return static_cast<int64_t>(Wide{j} * sCount / dCount);
+  return j * sCount / dCount;
 }
 
 int64_t BlitAxis::AreaEnd(int64_t j) const {
-  return static_cast<int64_t>((Wide{j + 1} * sCount + dCount - 1) / dCount);
+  return ((j + 1) * sCount + dCount - 1) / dCount;
 }
 
 StepRange DestSteps(const BlitAxis& a, int64_t dLimit) {

@@ -21,11 +21,17 @@ void PadTaps(Taps& t) {
 }
 
 Taps BuildTaps(const BlitAxis& a, StepRange j, StepRange valid) {
-  using Wide = __int128;
+  // Extents are at most 2^31 on each side, so every product below stays under
+  // 2^63: no 128-bit arithmetic.
+  using Wide = int64_t;
   Taps t;
   t.lowest = INT64_MAX;
   t.highest = INT64_MIN;
   std::vector<Wide> overlap;
+  const size_t steps = static_cast<size_t>(std::max<int64_t>(j.end - j.first, 0));
+  t.first.reserve(steps);
+  t.begin.reserve(steps + 1);
+  t.weights.reserve(steps * static_cast<size_t>(std::min<int64_t>(a.sCount / a.dCount + 2, 64)));
   for (int64_t step = j.first; step < j.end; ++step) {
     const int64_t k0 = std::max(a.AreaFirst(step), valid.first);
     const int64_t k1 = std::min(a.AreaEnd(step), valid.end);

@@ -7,6 +7,8 @@
 #include <emmintrin.h>
 #endif
 
+#include "platform/gdi/pattern_tables.h"
+
 namespace gdi {
 
 int NearestIndex(const Rgb* table, int count, Rgb c) {
@@ -140,9 +142,11 @@ void ReadColours(const BitmapObject& b, const uint8_t* row, int first, int step,
         // Whole source bytes: eight pixels each.
         for (; n < count && (x & 7) != 0; ++n, ++x)
           out[n] = (row[x >> 3] >> (7 - (x & 7))) & 1 ? c1 : c0;
+        const Rgb c01 = c0 ^ c1;
+        Rgb* __restrict o = out;
         for (; n + 8 <= count; n += 8, x += 8) {
-          const unsigned byte = row[x >> 3];
-          for (int j = 0; j < 8; ++j) out[n + j] = (byte >> (7 - j)) & 1 ? c1 : c0;
+          const uint32_t* __restrict m = kPatterns.expand32[row[x >> 3]];
+          for (int j = 0; j < 8; ++j) o[n + j] = c0 ^ (c01 & m[j]);
         }
       }
       for (; n < count; ++n, x += step) out[n] = (row[x >> 3] >> (7 - (x & 7))) & 1 ? c1 : c0;
