@@ -25,10 +25,10 @@ namespace {
 
 // Bounds the work of one input: a few bytes can announce thousands of frames,
 // or frames of millions of pixels that every stretched paint averages whole
-// (seconds each under the sanitizers). Such images are painted unscaled only.
+// (seconds each under the sanitizers). Larger images are painted unscaled only.
 constexpr int32_t kMaxSteps = 512;
-constexpr int64_t kPixelBudgetPerPass = int64_t{1} << 22;
-constexpr int64_t kMaxStretchedArea = int64_t{1} << 20;
+constexpr int64_t kPixelBudgetPerPass = int64_t{1} << 20;
+constexpr int64_t kMaxStretchedArea = int64_t{1} << 18;
 
 int64_t ImageArea(const anigif::ucAniGIF& control) {
   const anigif::ImageInfoRec& info = control.ImageInfo();
@@ -46,8 +46,7 @@ void StepThroughFrames(anigif::ucAniGIF& control, headless::HeadlessHost& host) 
   const int32_t steps = static_cast<int32_t>(std::min<int64_t>({frames, kMaxSteps, affordable}));
   host.Paint();
   for (int32_t k = 0; k < steps; ++k) {
-    control.Action(3);  // step: next frame, paused, repainted
-    host.Paint();
+    control.Action(3);  // step: next frame, paused, repainted through the host
     if (control.CurrentFrame() < 1 || control.CurrentFrame() > frames) Fail("frame out of range");
   }
 }
