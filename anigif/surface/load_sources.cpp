@@ -44,7 +44,7 @@ bool HasGifSignature(const uint8_t* bytes) {
 // Reads a whole file through the narrow or wide functions. Returns false,
 // touching nothing, when the file is missing, unreadable, empty, too large or
 // reads short.
-bool ReadWholeFile(const std::string& name, bool wide, std::vector<uint8_t>& out) {
+bool ReadWholeFile(const std::string& name, bool wide, vb::ByteArray& out) {
   const std::u16string wideName = wide ? file::Utf8ToUtf16(name) : std::u16string{};
   const file::DWORD attributes =
       wide ? file::GetFileAttributesW(wideName) : file::GetFileAttributesA(name);
@@ -64,7 +64,8 @@ bool ReadWholeFile(const std::string& name, bool wide, std::vector<uint8_t>& out
     if (file::SetFilePointer(handle, 0, nullptr, file::FILE_BEGIN) != 0xFFFFFFFF) {
       // A buffer that cannot be had skips the read; the handle is closed below either way.
       try {
-        std::vector<uint8_t> bytes(size);
+        // Read straight into an array indexed from 1, so the stream is held once.
+        vb::ByteArray bytes = vb::ByteArray::OneDim(1, static_cast<int32_t>(size));
         file::DWORD read = 0;
         if (file::ReadFile(handle, bytes.data(), size, &read, nullptr) && read == size) {
           out = std::move(bytes);
@@ -91,12 +92,7 @@ bool ucAniGIF::IsAnsiPath(const std::string& Path) const {
 bool ucAniGIF::LoadAnimatedGIF_File(const std::string& FileName) {
   const bool wide = !IsAnsiPath(FileName);
   // The narrow code page is UTF-8: a Latin-1 name goes to the narrow functions as its UTF-8 bytes.
-  {
-    // The read buffer goes before the frames are built, so the stream is held once.
-    std::vector<uint8_t> bytes;
-    if (!ReadWholeFile(FileName, wide, bytes)) return false;
-    GifBuffer = vb::ByteArray::FromBytes(1, bytes.data(), bytes.size());
-  }
+  if (!ReadWholeFile(FileName, wide, GifBuffer)) return false;
   if (LoadGifBuffer() == 0) return false;
   if (ResizesAfterLoad(stretchMode_)) ResizeHandler();
   return true;
