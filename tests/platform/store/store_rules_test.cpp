@@ -3,6 +3,8 @@
 // regard to letter case; and writing an existing key replaces it in place.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <string>
 #include <vector>
 
@@ -26,6 +28,9 @@ struct DefaultCase {
   Variant defaultValue;
   bool stored;
 };
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const DefaultCase& c, std::ostream* os) { *os << c.label; }
 
 class WriteWithDefault : public ::testing::TestWithParam<DefaultCase> {};
 
