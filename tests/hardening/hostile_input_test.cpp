@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
+#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
@@ -54,6 +56,28 @@ int32_t LoadAndPaint(const std::vector<uint8_t>& bytes, int32_t paintSteps) {
   EXPECT_EQ(c.control.BuiltFrames(), c.control.FrameCount());
   c.PaintFrames(paintSteps);
   return c.control.FrameCount();
+}
+
+// The generated samples are whole, well-formed animations: every image is a
+// frame and every frame builds. With VELMORA_WRITE_FUZZ_SEEDS=<dir> they are
+// also written there as seeds for the GIF fuzz targets.
+TEST(HostileInput, GeneratedSamplesLoadWhole) {
+  const std::vector<int32_t> expectedFrames = {4, 4, 3, 24};
+  const std::vector<SampleGif> samples = GeneratedSamples();
+  ASSERT_EQ(samples.size(), expectedFrames.size());
+  const char* seedDir = std::getenv("VELMORA_WRITE_FUZZ_SEEDS");
+  for (size_t k = 0; k < samples.size(); ++k) {
+    HostedControl c;
+    ASSERT_TRUE(c.Load(samples[k].bytes)) << samples[k].name;
+    EXPECT_EQ(c.control.FrameCount(), expectedFrames[k]) << samples[k].name;
+    EXPECT_EQ(c.control.BuiltFrames(), expectedFrames[k]) << samples[k].name;
+    if (seedDir != nullptr && *seedDir != '\0') {
+      std::ofstream out(std::string(seedDir) + "/" + samples[k].name + ".gif", std::ios::binary);
+      out.write(reinterpret_cast<const char*>(samples[k].bytes.data()),
+                static_cast<std::streamsize>(samples[k].bytes.size()));
+      EXPECT_TRUE(out.good()) << "cannot write a seed into " << seedDir;
+    }
+  }
 }
 
 TEST(HostileInput, SuiteSamplesArePresent) {
