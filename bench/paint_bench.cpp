@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -245,6 +246,64 @@ BENCHMARK(BM_Step)
     ->Args({24, 32, gdi::SRCPAINT, 1})  // stretched canvas
     ->Unit(benchmark::kMicrosecond);
 
+// The same steps with the painter's tables and a frame's pixels (a quarter
+// transparent in 8 x 8 blocks): mask tables are two-valued, the colour table
+// has black at the transparent index, the canvas mask is black and white.
+void BM_PainterStep(benchmark::State& state) {
+  const int srcBits = static_cast<int>(state.range(0));
+  const int dstBits = static_cast<int>(state.range(1));
+  const gdi::DWORD rop = static_cast<gdi::DWORD>(state.range(2));
+  const bool maskTable = state.range(3) != 0;
+  Dib src(srcBits, kW, kH);
+  Dib dst(dstBits, kW, kH);
+  gdi::DibView v;
+  gdi::GetDibView(src.bitmap, &v);
+  const std::vector<uint8_t> pixels = Pixels(true);
+  for (int y = 0; y < kH; ++y) {
+    uint8_t* row = v.bits + static_cast<size_t>(v.topDown ? y : kH - 1 - y) * v.stride;
+    for (int x = 0; x < kW; ++x) {
+      const uint8_t p = pixels[static_cast<size_t>(y) * kW + x];
+      if (srcBits == 8) {
+        row[x] = p;
+      } else if (srcBits == 1) {
+        const auto bit = static_cast<uint8_t>(0x80 >> (x & 7));
+        row[x / 8] = p == kTransparent ? row[x / 8] | bit : row[x / 8] & ~bit;
+      } else {
+        for (int c = 0; c < srcBits / 8; ++c) row[x * srcBits / 8 + c] = p == kTransparent ? 0 : p;
+      }
+    }
+  }
+  if (srcBits <= 8) {
+    std::vector<gdi::RGBQUAD> table(1u << srcBits);
+    for (size_t i = 0; i < table.size(); ++i) {
+      const auto c = static_cast<uint8_t>(i);
+      const bool white = srcBits == 1 ? i == 1 : (maskTable && i == kTransparent);
+      table[i] = maskTable || srcBits == 1
+                     ? (white ? gdi::RGBQUAD{255, 255, 255, 0} : gdi::RGBQUAD{0, 0, 0, 0})
+                     : (i == kTransparent ? gdi::RGBQUAD{0, 0, 0, 0}
+                                          : gdi::RGBQUAD{c, static_cast<uint8_t>(c / 2),
+                                                         static_cast<uint8_t>(255 - c), 0});
+    }
+    gdi::SetDIBColorTable(src.dc, 0, static_cast<gdi::UINT>(table.size()), table.data());
+  }
+  for (auto _ : state) {
+    gdi::BitBlt(dst.dc, 0, 0, kW, kH, src.dc, 0, 0, rop);
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * kW * kH);
+}
+
+BENCHMARK(BM_PainterStep)
+    ->ArgNames({"src", "dst", "rop", "mask"})
+    ->Args({8, 1, gdi::SRCAND, 1})      // frame mask into the canvas mask
+    ->Args({8, 24, gdi::SRCAND, 1})     // frame mask into the canvas
+    ->Args({8, 24, gdi::SRCPAINT, 0})   // frame colours into the canvas
+    ->Args({8, 32, gdi::SRCAND, 1})     // direct transparent frame: mask
+    ->Args({8, 32, gdi::SRCPAINT, 0})   // direct transparent frame: colours
+    ->Args({1, 32, gdi::SRCAND, 1})     // canvas mask onto the surface
+    ->Args({24, 32, gdi::SRCPAINT, 0})  // canvas onto the surface
+    ->Unit(benchmark::kMicrosecond);
+
 BENCHMARK(BM_DirectOpaque)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DirectTransparent)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ComposedWithMask)->Unit(benchmark::kMicrosecond);
@@ -255,10 +314,18 @@ BENCHMARK(BM_PixmanBilinear1_5x)->Unit(benchmark::kMicrosecond);
 // Prints the results as usual, then each paint against its pixman reference.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
+  // The median of repeated runs where there is one (repetitions, also with
+  // aggregates only), else the fastest single run.
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& r : runs) {
-      if (!r.error_occurred && r.run_type == Run::RT_Iteration) {
-        times_[r.run_name.function_name] = r.GetAdjustedRealTime();
+      if (r.error_occurred) continue;
+      const std::string& name = r.run_name.function_name;
+      const double t = r.GetAdjustedRealTime();
+      if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median") {
+        times_[name] = t;
+        medians_[name] = true;
+      } else if (r.run_type == Run::RT_Iteration && !medians_[name]) {
+        times_[name] = times_.count(name) ? std::min(times_[name], t) : t;
       }
     }
     ConsoleReporter::ReportRuns(runs);
@@ -283,6 +350,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
     }
   }
   std::map<std::string, double> times_;
+  std::map<std::string, bool> medians_;
 };
 
 }  // namespace
