@@ -121,6 +121,39 @@ inline void PatternInto1(const TwoValues& k, unsigned pattern, uint8_t* d) {
   *d = static_cast<uint8_t>(Combine<R>(unsigned{*d}, k.a1 ^ (k.ab1 & pattern)));
 }
 
+// The last r < 8 pixels of a run: a pattern of r pixels (top bits), written
+// in one go; pixel by pixel a 1-bit target would read back each byte just stored.
+template <RowKernel::PatternSource S>
+inline unsigned PartialPatternAt(const RowKernel& k, const uint8_t* src, int x, int r) {
+  unsigned pattern = 0;
+  if constexpr (S == RowKernel::PatternSource::OneBit) {
+    const int i = x >> 3, shift = x & 7;
+    pattern = (unsigned{src[i]} << shift) & 0xFFu;
+    if (shift + r > 8) pattern |= unsigned{src[i + 1]} >> (8 - shift);
+  } else {
+    for (int j = 0; j < r; ++j) pattern |= unsigned{k.bitOf[src[x + j]]} << (7 - j);
+  }
+  return pattern & (0xFF00u >> r);
+}
+
+template <RowKernel::PatternSource S, int DstBits, Rop R>
+inline void PartialInto(const RowKernel& k, const TwoValues& v, const uint8_t* src, int sx,
+                        uint8_t* dst, int dx, int r) {
+  const unsigned pattern = PartialPatternAt<S>(k, src, sx, r);
+  if constexpr (DstBits == 1) {
+    const unsigned keep = 0xFFu >> r;  // the byte's pixels after the run
+    const unsigned old = dst[dx >> 3];
+    const unsigned out = Combine<R>(old, v.a1 ^ (v.ab1 & pattern));
+    dst[dx >> 3] = static_cast<uint8_t>((old & keep) | (out & ~keep & 0xFFu));
+  } else {
+    const uint32_t* m = kPatterns.expand32[pattern];
+    for (int j = 0; j < r; ++j) {
+      const uint32_t value = v.a ^ (v.ab & m[j]);
+      StorePixel(DstBits, dst, dx + j, Combine<R>(LoadPixel(DstBits, dst, dx + j), value));
+    }
+  }
+}
+
 template <RowKernel::PatternSource S, int DstBits, Rop R>
 void RunPattern(const RowKernel& k, const uint8_t* src, int sx, uint8_t* dst, int dx, int count) {
   constexpr int kSrcBits = S == RowKernel::PatternSource::OneBit ? 1 : 8;
@@ -143,22 +176,30 @@ void RunPattern(const RowKernel& k, const uint8_t* src, int sx, uint8_t* dst, in
 #if defined(__SSE2__)
   if constexpr (S == RowKernel::PatternSource::Compare) {
     // Sixteen pixels per load; unused compare slots repeat the first index.
+    const auto sixteen = [&](auto hits) {
+      for (; n + 16 <= count; n += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + sx + n));
+        const unsigned bits = static_cast<unsigned>(_mm_movemask_epi8(hits(v)));
+        put(kPatterns.reverse[bits & 0xFF], n);
+        put(kPatterns.reverse[bits >> 8], n + 8);
+      }
+    };
     const __m128i c0 = _mm_set1_epi8(static_cast<char>(k.compare[0]));
-    const __m128i c1 = _mm_set1_epi8(static_cast<char>(k.compare[1]));
-    const __m128i c2 = _mm_set1_epi8(static_cast<char>(k.compare[2]));
-    const __m128i c3 = _mm_set1_epi8(static_cast<char>(k.compare[3]));
-    for (; n + 16 <= count; n += 16) {
-      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + sx + n));
-      const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, c0), _mm_cmpeq_epi8(v, c1)),
-                                       _mm_or_si128(_mm_cmpeq_epi8(v, c2), _mm_cmpeq_epi8(v, c3)));
-      const unsigned bits = static_cast<unsigned>(_mm_movemask_epi8(hit));
-      put(kPatterns.reverse[bits & 0xFF], n);
-      put(kPatterns.reverse[bits >> 8], n + 8);
+    if (k.compareCount == 1) {  // a mask: one transparent index
+      sixteen([&](__m128i v) { return _mm_cmpeq_epi8(v, c0); });
+    } else {
+      const __m128i c1 = _mm_set1_epi8(static_cast<char>(k.compare[1]));
+      const __m128i c2 = _mm_set1_epi8(static_cast<char>(k.compare[2]));
+      const __m128i c3 = _mm_set1_epi8(static_cast<char>(k.compare[3]));
+      sixteen([&](__m128i v) {
+        return _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, c0), _mm_cmpeq_epi8(v, c1)),
+                            _mm_or_si128(_mm_cmpeq_epi8(v, c2), _mm_cmpeq_epi8(v, c3)));
+      });
     }
   }
 #endif
   for (; n + 8 <= count; n += 8) put(PatternAt<S>(k, src, sx + n), n);
-  for (; n < count; ++n) OnePixel<kSrcBits, DstBits, R>(k, src, sx + n, dst, dx + n);
+  if (n < count) PartialInto<S, DstBits, R>(k, values, src, sx + n, dst, dx + n, count - n);
 }
 
 // ---- full palettes: a lookup per pixel ----
