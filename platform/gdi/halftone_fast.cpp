@@ -4,6 +4,7 @@
 // products lose less than one unit of the 64 c that the rounding absorbs.
 #include "platform/gdi/halftone_fast.h"
 
+#include <type_traits>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -114,6 +115,7 @@ void Run(const BlitJob& job, const Taps& tx, const Taps& ty) {
   TwoTapRows rows(job, tx, padded);
   std::vector<uint32_t> values(padded);
   const __m128i round = _mm_set1_epi16(32);
+  const __m128i roundOne = _mm_set1_epi16(64);
   const __m128i mask = _mm_set1_epi32(0xFFFFFF);
   const bool into32 = job.dst->bitCount == 32;
   const int whole = into32 ? count & ~3 : 0;  // groups of four written in place
@@ -126,23 +128,35 @@ void Run(const BlitJob& job, const Taps& tx, const Taps& ty) {
     const uint16_t* r1 = two ? rows.Row(ty.first[ri] + 1) : r0;
     const __m128i w0 = _mm_set1_epi16(static_cast<int16_t>(w[0] << kVerticalScale));
     const __m128i w1 = _mm_set1_epi16(static_cast<int16_t>(two ? w[1] << kVerticalScale : 0));
-    const auto mix = [&](int at) {
-      const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r0 + at));
-      const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r1 + at));
-      const __m128i sum = _mm_add_epi16(_mm_mulhi_epu16(a, w0), _mm_mulhi_epu16(b, w1));
-      return _mm_srli_epi16(_mm_add_epi16(sum, round), 6);
-    };
     uint8_t* dstRow = job.dst->Row(static_cast<int>(job.ay.DestAt(i)));
     uint32_t* d = reinterpret_cast<uint32_t*>(dstRow) + firstColumn;
-    int n = 0;
-    for (; n < whole; n += 4) {
-      const __m128i px = _mm_packus_epi16(mix(4 * n), mix(4 * n + 8));
-      __m128i* p = reinterpret_cast<__m128i*>(d + n);
-      _mm_storeu_si128(p, Combine<R>(_mm_loadu_si128(p), px, mask));
-    }
-    for (; n < padded; n += 4) {
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(&values[n]),
-                       _mm_packus_epi16(mix(4 * n), mix(4 * n + 8)));
+    const auto fill = [&](auto twoRows) {
+      const auto mix = [&](int at) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r0 + at));
+        if constexpr (decltype(twoRows)::value) {
+          const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r1 + at));
+          const __m128i sum = _mm_add_epi16(_mm_mulhi_epu16(a, w0), _mm_mulhi_epu16(b, w1));
+          return _mm_srli_epi16(_mm_add_epi16(sum, round), 6);
+        } else {
+          // One source row of weight one: the same result as the product with 1 << 15.
+          return _mm_srli_epi16(_mm_add_epi16(a, roundOne), 7);
+        }
+      };
+      int n = 0;
+      for (; n < whole; n += 4) {
+        const __m128i px = _mm_packus_epi16(mix(4 * n), mix(4 * n + 8));
+        __m128i* p = reinterpret_cast<__m128i*>(d + n);
+        _mm_storeu_si128(p, Combine<R>(_mm_loadu_si128(p), px, mask));
+      }
+      for (; n < padded; n += 4) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(&values[n]),
+                         _mm_packus_epi16(mix(4 * n), mix(4 * n + 8)));
+      }
+    };
+    if (two) {
+      fill(std::true_type{});
+    } else {
+      fill(std::false_type{});
     }
     if (whole < count) {
       WriteRow(job.dst->bitCount, dstRow, firstColumn + whole, count - whole, &values[whole],
