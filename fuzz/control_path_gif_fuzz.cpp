@@ -1,10 +1,10 @@
 // The whole control path over arbitrary bytes, as a host drives it at run time:
 // load from a byte array with every frame built at once, paint every built
 // frame unscaled as the step command reaches it, then again stretched into a
-// client of another size, then mirrored, play a little on the virtual clock, export the
-// current frame, read, change, cache and restore the colour tables, and destroy
-// the control and its host. Afterwards no drawing object, picture or file
-// handle may be left alive.
+// client of another size, then mirrored; play a little on the virtual clock,
+// export the current frame, read, change, cache and restore the colour tables,
+// and destroy the control and its host. Afterwards no drawing object, picture
+// or file handle may be left alive.
 //
 // Run-time errors that escape the control's operations are faults here, except
 // the one the palette reader raises by design: frame 0's table read on a GIF
