@@ -120,7 +120,7 @@ void ucAniGIF::BuildFrame(int32_t i) {
 
   if (drawable) {
     // A frame the loader cannot decode keeps what its strip area held.
-    if (const picture::PicturePtr pic = PictureFromBytes(FrameGif, E)) {
+    if (const picture::PicturePtr pic = PictureFromBytes(FrameGif, E, picture::SourceCopy::Drop)) {
       pic->Render(FrameStrip.DC, frame.Offset, 0, frame.Width, frame.Height, 0, pic->Height(),
                   pic->Width(), -pic->Height());
     }

@@ -2,11 +2,12 @@
 
 namespace anigif {
 
-picture::PicturePtr PictureFromBytes(const vb::ByteArray& Bytes, int32_t Count) {
+picture::PicturePtr PictureFromBytes(const vb::ByteArray& Bytes, int32_t Count,
+                                     picture::SourceCopy copy) {
   if (Count < 1 || !Bytes.HasStorage() || static_cast<size_t>(Count) > Bytes.size()) {
     return nullptr;
   }
-  return picture::LoadPicture(Bytes.data(), static_cast<size_t>(Count));
+  return picture::LoadPicture(Bytes.data(), static_cast<size_t>(Count), copy);
 }
 
 }  // namespace anigif

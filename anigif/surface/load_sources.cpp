@@ -81,6 +81,16 @@ bool ReadWholeFile(const std::string& name, bool wide, vb::ByteArray& out) {
 
 }  // namespace
 
+bool ucAniGIF::LoadThenResize() {
+  // An event handler raised by the load may destroy the control; nothing of it
+  // may be touched then.
+  const std::weak_ptr<int> alive = lifeToken_;
+  const bool loaded = LoadGifBuffer() != 0;
+  if (alive.expired()) return loaded;
+  if (loaded && ResizesAfterLoad(stretchMode_)) ResizeHandler();
+  return loaded;
+}
+
 bool ucAniGIF::IsAnsiPath(const std::string& Path) const {
   // True when every character lies in U+0000..U+00FF (no UTF-16 unit with a high byte).
   for (char16_t unit : file::Utf8ToUtf16(Path)) {
@@ -93,9 +103,7 @@ bool ucAniGIF::LoadAnimatedGIF_File(const std::string& FileName) {
   const bool wide = !IsAnsiPath(FileName);
   // The narrow code page is UTF-8: a Latin-1 name goes to the narrow functions as its UTF-8 bytes.
   if (!ReadWholeFile(FileName, wide, GifBuffer)) return false;
-  if (LoadGifBuffer() == 0) return false;
-  if (ResizesAfterLoad(stretchMode_)) ResizeHandler();
-  return true;
+  return LoadThenResize();
 }
 
 bool ucAniGIF::LoadAnimatedGIF_Array(vb::ByteArray& Bytes) {
@@ -109,9 +117,7 @@ bool ucAniGIF::LoadAnimatedGIF_Array(vb::ByteArray& Bytes) {
     return false;
   }
   GifBuffer = vb::ByteArray::FromBytes(1, Bytes.data(), static_cast<size_t>(n));
-  if (LoadGifBuffer() == 0) return false;
-  if (ResizesAfterLoad(stretchMode_)) ResizeHandler();
-  return true;
+  return LoadThenResize();
 }
 
 void ucAniGIF::LoadAnimatedGIF_Remote(const std::string& RemotePath) {
@@ -156,7 +162,7 @@ void ucAniGIF::OnAsyncReadComplete(host::AsyncProperty& property) {
   // A cancelled load keeps the animation on screen and the stream it came from.
   if (Cancel) return;
   GifBuffer = vb::ByteArray::FromBytes(1, data, static_cast<size_t>(total));
-  if (LoadGifBuffer() != 0 && ResizesAfterLoad(stretchMode_)) ResizeHandler();
+  LoadThenResize();
 }
 
 }  // namespace anigif

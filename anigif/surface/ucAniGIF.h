@@ -157,6 +157,7 @@ class ucAniGIF final : public host::HostedControl {
 
   // surface/
   bool IsAnsiPath(const std::string& Path) const;
+  bool LoadThenResize();  // LoadGifBuffer, then the resize of modes 1, 3 and 4
   bool UserMode() const { return host_.AmbientUserMode(); }
   void RaiseFrameChanged(int32_t FrameIndex, bool viaTimer);
   float ToContainerFloor(float pixels, bool horizontal, host::ScaleUnit unit) const;

@@ -63,10 +63,15 @@ class GifPicture final : public Picture {
 }  // namespace
 
 PicturePtr LoadPicture(const uint8_t* bytes, size_t count) {
+  return LoadPicture(bytes, count, SourceCopy::Keep);
+}
+
+PicturePtr LoadPicture(const uint8_t* bytes, size_t count, SourceCopy copy) {
   std::optional<GifFirstImage> image = DecodeFirstGifImage(bytes, count);
   if (!image) return nullptr;
-  return std::make_shared<const GifPicture>(std::move(*image),
-                                            std::vector<uint8_t>(bytes, bytes + count));
+  std::vector<uint8_t> source;
+  if (copy == SourceCopy::Keep) source.assign(bytes, bytes + count);
+  return std::make_shared<const GifPicture>(std::move(*image), std::move(source));
 }
 
 int LivePictureCount() {

@@ -41,6 +41,10 @@ inline constexpr uint64_t kMaxPicturePixels = uint64_t{64} << 20;  // 64 Mi pixe
 // no decodable GIF (also truncated data or an image without a colour table), for
 // an image of width or height 0, or for one too large to hold (kMaxPicturePixels).
 PicturePtr LoadPicture(const uint8_t* bytes, size_t count);
+// Whether the picture keeps a copy of the bytes it was made from. A picture that
+// is only rendered once (a frame being built) needs none; SourceBytes is then empty.
+enum class SourceCopy { Keep, Drop };
+PicturePtr LoadPicture(const uint8_t* bytes, size_t count, SourceCopy copy);
 
 // Live picture objects, for leak tests.
 int LivePictureCount();

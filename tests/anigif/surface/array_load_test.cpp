@@ -132,3 +132,36 @@ INSTANTIATE_TEST_SUITE_P(Modes, ArrayResize,
 
 }  // namespace
 }  // namespace anigif::surfacetest
+
+namespace anigif::surfacetest {
+namespace {
+
+// A one-frame GIF at run time raises FrameChanged inside the load; a handler
+// that destroys the control there must leave the load nothing to touch after it.
+class DestroyingHandler final : public ucAniGIFEvents {
+ public:
+  std::unique_ptr<ucAniGIF>* owner = nullptr;
+  int changes = 0;
+  void FrameChanged(int32_t, bool&) override {
+    ++changes;
+    owner->reset();
+  }
+};
+
+TEST(ArrayLoadHandlers, AFrameChangedHandlerMayDestroyTheControlDuringTheLoad) {
+  user::VirtualClockLoop loop;
+  headless::HeadlessHost host(loop, 100, 80);
+  DestroyingHandler events;
+  auto control = std::make_unique<ucAniGIF>(host, &events);
+  events.owner = &control;
+  const auto gif = SolidGif(8, 6, 1);
+  vb::ByteArray a = vb::ByteArray::FromBytes(1, gif.data(), gif.size());
+  ucAniGIF* raw = control.get();
+  EXPECT_TRUE(raw->LoadAnimatedGIF_Array(a));  // stretch mode 1 would resize after the load
+  EXPECT_EQ(events.changes, 1);
+  EXPECT_EQ(control, nullptr);
+  loop.Advance(100);
+}
+
+}  // namespace
+}  // namespace anigif::surfacetest
