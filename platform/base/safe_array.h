@@ -33,8 +33,9 @@ class SafeArray {
   static SafeArray FromBytes(int32_t lower, const T* data, size_t count) {
     SafeArray a;
     if (count > static_cast<size_t>(std::numeric_limits<int32_t>::max())) RaiseOverflow();
-    a.Redim({{lower, static_cast<int32_t>(count)}});
-    for (size_t i = 0; i < count; ++i) a.data_[i] = data[i];
+    a.bounds_ = {{lower, static_cast<int32_t>(count)}};
+    a.data_.assign(data, data + count);
+    a.has_storage_ = true;
     return a;
   }
 
