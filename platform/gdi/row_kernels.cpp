@@ -261,10 +261,10 @@ void RunLookup(const RowKernel& k, const uint8_t* src, int sx, uint8_t* dst, int
 
 template <Rop R>
 void Run24To32(const RowKernel& k, const uint8_t* src, int sx, uint8_t* dst, int dx, int count) {
-  const uint8_t* s = src + 3 * static_cast<size_t>(sx);
-  uint32_t* d = reinterpret_cast<uint32_t*>(dst) + dx;
   int n = 0;
 #if defined(__SSE2__)
+  const uint8_t* s = src + 3 * static_cast<size_t>(sx);
+  uint32_t* d = reinterpret_cast<uint32_t*>(dst) + dx;
   // Four pixels from a 16-byte load; n + 6 <= count keeps the load inside the run.
   const __m128i mask = _mm_set1_epi32(static_cast<int>(kColourMask));
   for (; n + 6 <= count; n += 4) {
