@@ -1,7 +1,10 @@
 // Painting one 599 x 464 frame: direct opaque, direct transparent, composed
 // with a mask, and composed with a halftone stretch to 1.5 x; against pixman in
 // the same run (an OVER composite of the same size, a bilinear 1.5 x scale).
-// After the run the ratios to the pixman references are printed with their goals.
+// After the run the ratios to the pixman references are printed with their goals
+// (from the medians when run with repetitions). The single gdi steps are timed
+// too: with ramp tables and random pixels (BM_Step), and with the painter's own
+// tables and a frame's pixels (BM_PainterStep).
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
