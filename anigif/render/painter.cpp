@@ -78,7 +78,12 @@ bool ucAniGIF::DrawFrame(int32_t i, gdi::HDC T) {
   std::vector<uint8_t> maskSave;
   std::vector<uint8_t> canvasSave;
   UpdateCanvas(i, false, maskSave, canvasSave);
+  // Frame 1 lands on a canvas just cleared to black (unless a background is
+  // filled first); its transparency mask would AND black with black, so that
+  // whole pass is skipped. The OR of its colours gives the same canvas.
+  skipMaskOnBlack_ = (i == 1) && !solidBkgColorUsed_;
   BlitFrame(i, Canvas.DC, false, f.Left, f.Top, f.Width, f.Height);
+  skipMaskOnBlack_ = false;
   const DrawRect r = ComposedRect(offsetX_, offsetY_, host_.ScaleWidth(), host_.ScaleHeight());
   BlitFrame(-i, T, stretched, r.x, r.y, r.cx, r.cy);
   if (f.Disposal > 1) UpdateCanvas(i, true, maskSave, canvasSave);
@@ -125,7 +130,9 @@ void ucAniGIF::BlitFrame(int32_t Index, gdi::HDC T, bool Stretched, int32_t x, i
     // whose index lies outside its table (damaged data) then shows black and
     // opaque, never a colour left in the strip by an earlier frame.
     constexpr int32_t count = 256;
-    if (f.Transparent == 1) {
+    if (f.Transparent == 1 && skipMaskOnBlack_) {
+      op = gdi::SRCPAINT;
+    } else if (f.Transparent == 1) {
       const auto mask = render::MaskTable(f.TransIndex);
       LoadStripColors(mask.data(), count);
       if (Stretched) {

@@ -200,8 +200,9 @@ class ucAniGIF final : public host::HostedControl {
   uintptr_t TimerCallback = 0;  // entry of the timer binding, 0 = none
 
   // Bookkeeping the members above do not carry.
-  int32_t builtFrames_ = 0;      // frames drawn into the strip so far
-  uint64_t loadGeneration_ = 0;  // bumped by every ClearGif; a tick re-checks it
+  int32_t builtFrames_ = 0;       // frames drawn into the strip so far
+  bool skipMaskOnBlack_ = false;  // the painter adds frame 1 to a freshly cleared canvas
+  uint64_t loadGeneration_ = 0;   // bumped by every ClearGif; a tick re-checks it
   // Expires with the instance: code that raised an event checks it before it
   // touches the instance again (a handler may destroy the control).
   std::shared_ptr<int> lifeToken_ = std::make_shared<int>(0);
