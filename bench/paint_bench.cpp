@@ -214,14 +214,17 @@ struct Dib {
   gdi::HGDIOBJ old = nullptr;
 };
 
-// Arguments: source bits, destination bits, raster operation, 1 = HALFTONE 1.5 x.
+// Arguments: source bits, destination bits, raster operation, HALFTONE: 0 = none,
+// 1 = 1.5 x, 2 = reduced to 578 x 448 (the logo in the player's window).
 void BM_Step(benchmark::State& state) {
   const int srcBits = static_cast<int>(state.range(0));
   const int dstBits = static_cast<int>(state.range(1));
   const gdi::DWORD rop = static_cast<gdi::DWORD>(state.range(2));
-  const bool halftone = state.range(3) != 0;
+  const int scale = static_cast<int>(state.range(3));
+  const bool halftone = scale != 0;
   Dib src(srcBits, kW, kH);
-  const int dw = halftone ? 898 : kW, dh = halftone ? 696 : kH;
+  const int dw = scale == 1 ? 898 : scale == 2 ? 578 : kW;
+  const int dh = scale == 1 ? 696 : scale == 2 ? 448 : kH;
   Dib dst(dstBits, dw, dh);
   if (halftone) gdi::SetStretchBltMode(dst.dc, gdi::HALFTONE);
   for (auto _ : state) {
@@ -247,6 +250,8 @@ BENCHMARK(BM_Step)
     ->Args({24, 32, gdi::SRCPAINT, 0})  // canvas onto the surface
     ->Args({1, 32, gdi::SRCAND, 1})     // stretched canvas mask
     ->Args({24, 32, gdi::SRCPAINT, 1})  // stretched canvas
+    ->Args({1, 32, gdi::SRCAND, 2})     // reduced canvas mask
+    ->Args({24, 32, gdi::SRCPAINT, 2})  // reduced canvas
     ->Unit(benchmark::kMicrosecond);
 
 // The same steps with the painter's tables and a frame's pixels (a quarter

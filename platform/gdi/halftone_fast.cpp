@@ -1,7 +1,10 @@
-// Horizontal sums per source row in 16 bits (7 fraction bits), two rows
-// combined per destination row with 16-bit weights. A flat colour stays exact:
-// the horizontal sum of colour c is exactly 128 c, and the two vertical
-// products lose less than one unit of the 64 c that the rounding absorbs.
+// Horizontal sums per source row in 16 bits (7 fraction bits), up to three
+// rows combined per destination row with 16-bit weights. The up to three
+// horizontal products are summed exactly in 32 bits and rounded once, so a sum
+// is at most 255 * 128 = 32640 and fits the signed pack. A flat colour stays
+// exact: the horizontal sum of colour c is exactly 128 c, and the vertical
+// products, which add up to the integer 64 c, lose at most two units between
+// them, which the rounding (+32, >> 6) absorbs.
 #include "platform/gdi/halftone_fast.h"
 
 #include <type_traits>
@@ -25,14 +28,18 @@ struct Lanes {
 };
 
 // Filtered source rows: per destination column the channel sums b, g, r, 0.
-class TwoTapRows {
+class FilteredRows {
  public:
-  TwoTapRows(const BlitJob& job, const Taps& tx, int padded) : job_(job), tx_(tx), padded_(padded) {
+  FilteredRows(const BlitJob& job, const Taps& tx, int padded)
+      : job_(job), tx_(tx), padded_(padded), three_(tx.maxTaps > 2) {
     span_ = static_cast<int>(tx.highest - tx.lowest);
-    colours_.assign(static_cast<size_t>(span_) + 1, 0);  // one spare: the second tap of the last
-    offsets_.assign(padded, 0);
-    pairs_.resize(static_cast<size_t>(span_) + 1);  // padding columns read pair 0
+    // One spare colour for the second tap of the last pair; two spare pairs,
+    // zero, for the third tap (weight 0) of columns near the end.
+    colours_.assign(static_cast<size_t>(span_) + 1, 0);
+    offsets_.assign(padded, 0);  // padding columns read pair 0
+    pairs_.assign(static_cast<size_t>(span_) + 2, Lanes{_mm_setzero_si128()});
     weights_.assign(padded, Lanes{_mm_setzero_si128()});
+    thirds_.assign(three_ ? padded : 0, Lanes{_mm_setzero_si128()});
     const int count = static_cast<int>(job.jx.end - job.jx.first);
     for (int n = 0; n < count; ++n) {
       const size_t cj = static_cast<size_t>(job.StepAtColumn(n) - job.jx.first);
@@ -41,6 +48,11 @@ class TwoTapRows {
       const auto w0 = static_cast<int16_t>(w[0]);
       const auto w1 = static_cast<int16_t>(tx.Count(cj) > 1 ? w[1] : 0);
       weights_[n].v = _mm_setr_epi16(w0, w1, w0, w1, w0, w1, 0, 0);
+      if (three_) {
+        // The third tap weighs the first colour of the pair two further on.
+        const auto w2 = static_cast<int16_t>(tx.Count(cj) > 2 ? w[2] : 0);
+        thirds_[n].v = _mm_setr_epi16(w2, 0, w2, 0, w2, 0, 0, 0);
+      }
     }
     for (int s = 0; s < kSlots; ++s) {
       tags_[s] = INT64_MIN;
@@ -66,30 +78,45 @@ class TwoTapRows {
       const __m128i bytes = _mm_unpacklo_epi8(x, zero);
       pairs[k].v = _mm_unpacklo_epi16(bytes, _mm_srli_si128(bytes, 8));
     }
-    const int32_t* __restrict offsets = offsets_.data();
-    const Lanes* __restrict weights = weights_.data();
-    const __m128i half = _mm_set1_epi32(1 << (kRowShift - 1));
-    const auto sum = [&](int n) {
-      return _mm_srai_epi32(_mm_add_epi32(_mm_madd_epi16(pairs[offsets[n]].v, weights[n].v), half),
-                            kRowShift);
-    };
-    for (int n = 0; n < padded_; n += 2) {
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * n),
-                       _mm_packs_epi32(sum(n), sum(n + 1)));
+    if (three_) {
+      Filter<true>(out);
+    } else {
+      Filter<false>(out);
     }
     return out;
   }
 
  private:
-  static constexpr int kSlots = 3;  // two rows in use, one being replaced
+  template <bool Three>
+  void Filter(uint16_t* __restrict out) const {
+    const Lanes* __restrict pairs = pairs_.data();
+    const int32_t* __restrict offsets = offsets_.data();
+    const Lanes* __restrict weights = weights_.data();
+    const Lanes* __restrict thirds = thirds_.data();
+    const __m128i half = _mm_set1_epi32(1 << (kRowShift - 1));
+    const auto sum = [&](int n) {
+      const Lanes* p = pairs + offsets[n];
+      __m128i s = _mm_madd_epi16(p[0].v, weights[n].v);
+      if constexpr (Three) s = _mm_add_epi32(s, _mm_madd_epi16(p[2].v, thirds[n].v));
+      return _mm_srai_epi32(_mm_add_epi32(s, half), kRowShift);
+    };
+    for (int n = 0; n < padded_; n += 2) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * n),
+                       _mm_packs_epi32(sum(n), sum(n + 1)));
+    }
+  }
+
+  static constexpr int kSlots = 4;  // up to three rows in use, one being replaced
   const BlitJob& job_;
   const Taps& tx_;
   int padded_;
+  bool three_;
   int span_ = 0;
   std::vector<Rgb> colours_;
   std::vector<int32_t> offsets_;
   std::vector<Lanes> pairs_;
   std::vector<Lanes> weights_;
+  std::vector<Lanes> thirds_;  // third-tap weights, only where a column has three
   int64_t tags_[kSlots];
   std::vector<uint16_t> rows_[kSlots];
 };
@@ -105,14 +132,14 @@ inline __m128i Combine(__m128i d, __m128i v, __m128i mask) {
   }
 }
 
-// Destination rows: the weighted pair of filtered rows, packed to pixels and
+// Destination rows: the weighted one to three filtered rows, packed to pixels and
 // combined into 32-bit rows directly, or through WriteRow for 24-bit rows.
 template <Rop R>
 void Run(const BlitJob& job, const Taps& tx, const Taps& ty) {
   const int count = static_cast<int>(job.jx.end - job.jx.first);
   const int padded = (count + 3) & ~3;
   const int firstColumn = static_cast<int>(job.FirstColumn());
-  TwoTapRows rows(job, tx, padded);
+  FilteredRows rows(job, tx, padded);
   std::vector<uint32_t> values(padded);
   const __m128i round = _mm_set1_epi16(32);
   const __m128i roundOne = _mm_set1_epi16(64);
@@ -123,19 +150,28 @@ void Run(const BlitJob& job, const Taps& tx, const Taps& ty) {
   for (int64_t i = job.jy.first; i < job.jy.end; ++i) {
     const size_t ri = static_cast<size_t>(i - job.jy.first);
     const uint32_t* w = ty.weights.data() + ty.begin[ri];
-    const bool two = ty.Count(ri) > 1;
+    const int taps = ty.Count(ri);
+    // Rows fetched in order: each has its own slot, so all pointers stay valid.
     const uint16_t* r0 = rows.Row(ty.first[ri]);
-    const uint16_t* r1 = two ? rows.Row(ty.first[ri] + 1) : r0;
-    const __m128i w0 = _mm_set1_epi16(static_cast<int16_t>(w[0] << kVerticalScale));
-    const __m128i w1 = _mm_set1_epi16(static_cast<int16_t>(two ? w[1] << kVerticalScale : 0));
+    const uint16_t* r1 = taps > 1 ? rows.Row(ty.first[ri] + 1) : r0;
+    const uint16_t* r2 = taps > 2 ? rows.Row(ty.first[ri] + 2) : r0;
+    const auto weight = [&](int t) {
+      return _mm_set1_epi16(static_cast<int16_t>(taps > t ? w[t] << kVerticalScale : 0));
+    };
+    const __m128i w0 = weight(0), w1 = weight(1), w2 = weight(2);
     uint8_t* dstRow = job.dst->Row(static_cast<int>(job.ay.DestAt(i)));
     uint32_t* d = reinterpret_cast<uint32_t*>(dstRow) + firstColumn;
-    const auto fill = [&](auto twoRows) {
+    const auto fill = [&](auto rowCount) {
+      constexpr int kRows = decltype(rowCount)::value;
       const auto mix = [&](int at) {
         const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r0 + at));
-        if constexpr (decltype(twoRows)::value) {
+        if constexpr (kRows > 1) {
           const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r1 + at));
-          const __m128i sum = _mm_add_epi16(_mm_mulhi_epu16(a, w0), _mm_mulhi_epu16(b, w1));
+          __m128i sum = _mm_add_epi16(_mm_mulhi_epu16(a, w0), _mm_mulhi_epu16(b, w1));
+          if constexpr (kRows > 2) {
+            const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r2 + at));
+            sum = _mm_add_epi16(sum, _mm_mulhi_epu16(c, w2));
+          }
           return _mm_srli_epi16(_mm_add_epi16(sum, round), 6);
         } else {
           // One source row of weight one: the same result as the product with 1 << 15.
@@ -153,10 +189,12 @@ void Run(const BlitJob& job, const Taps& tx, const Taps& ty) {
                          _mm_packus_epi16(mix(4 * n), mix(4 * n + 8)));
       }
     };
-    if (two) {
-      fill(std::true_type{});
+    if (taps > 2) {
+      fill(std::integral_constant<int, 3>{});
+    } else if (taps > 1) {
+      fill(std::integral_constant<int, 2>{});
     } else {
-      fill(std::false_type{});
+      fill(std::integral_constant<int, 1>{});
     }
     if (whole < count) {
       WriteRow(job.dst->bitCount, dstRow, firstColumn + whole, count - whole, &values[whole],
@@ -168,7 +206,7 @@ void Run(const BlitJob& job, const Taps& tx, const Taps& ty) {
 }  // namespace
 
 bool RunHalftoneTwoTaps(const BlitJob& job, const Taps& tx, const Taps& ty) {
-  if (tx.maxTaps > 2 || ty.maxTaps > 2 || job.jx.Empty() || job.jy.Empty()) return false;
+  if (tx.maxTaps > 3 || ty.maxTaps > 3 || job.jx.Empty() || job.jy.Empty()) return false;
   switch (job.rop) {
     case Rop::Copy:
       Run<Rop::Copy>(job, tx, ty);

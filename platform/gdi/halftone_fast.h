@@ -1,6 +1,8 @@
 #pragma once
 // Area averaging for stretches where every destination pixel covers at most
-// two source pixels on each axis (any enlargement, mild reductions).
+// three source pixels on each axis (any enlargement, reductions down to about
+// half the size: a pixel of a scale s >= 1/2 covers 1/s <= 2 source pixels,
+// which overlap at most three).
 #include "platform/gdi/blit_job.h"
 #include "platform/gdi/halftone_taps.h"
 

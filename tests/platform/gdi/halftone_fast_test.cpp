@@ -1,14 +1,18 @@
-// The two-tap HALFTONE path against the general area-averaging path: within
-// one level per channel on every pixel, exact where the general path is exact
-// (flat areas), untouched outside the drawn area, over many scales, offsets,
+// The fast HALFTONE path (up to three taps per axis) against the general
+// area-averaging path: within one level per channel on every pixel, exact where
+// the general path is exact (flat areas), untouched outside the drawn area,
+// over many scales (enlargements and reductions down to about half), offsets,
 // clips, mirrored extents, source depths, target depths and rops.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <random>
+#include <utility>
 
 #include "platform/gdi/blit_axis.h"
+#include "platform/gdi/blit_job.h"
 #include "platform/gdi/fast_paths.h"
+#include "platform/gdi/halftone_fast.h"
 #include "platform/gdi/halftone_taps.h"
 #include "tests/platform/gdi/dib_fixture.h"
 
@@ -23,16 +27,42 @@ struct StretchCase {
   int xs, ys, cxs, cys;  // source rectangle
 };
 
-// Whether both axes need at most two taps: the cases the fast path takes.
-bool TwoTaps(const StretchCase& c) {
-  const auto taps = [](int d, int dExtent, int s, int sExtent, int dLimit, int sLimit) {
-    const gdi::BlitAxis a = gdi::BlitAxis::Make(d, dExtent, s, sExtent);
-    const gdi::StepRange j = gdi::ClipArea(a, dLimit, sLimit);
-    return j.Empty() ? 0 : gdi::BuildTaps(a, j, gdi::SourceSteps(a, sLimit)).maxTaps;
-  };
-  return taps(c.x, c.cx, c.xs, c.cxs, c.dw, c.sw) <= 2 &&
-         taps(c.y, c.cy, c.ys, c.cys, c.dh, c.sh) <= 2;
+// The job StretchBlt builds for a HALFTONE stretch between distinct bitmaps.
+gdi::BlitJob JobOf(const Dib& dst, const Dib& src, const StretchCase& c, gdi::Rop rop) {
+  gdi::BlitJob job;
+  job.dst = dst.bitmap();
+  job.src = src.bitmap();
+  job.rop = rop;
+  job.ax = gdi::BlitAxis::Make(c.x, c.cx, c.xs, c.cxs);
+  job.ay = gdi::BlitAxis::Make(c.y, c.cy, c.ys, c.cys);
+  job.kx = gdi::SourceSteps(job.ax, c.sw);
+  job.ky = gdi::SourceSteps(job.ay, c.sh);
+  job.jx = gdi::ClipArea(job.ax, c.dw, c.sw);
+  job.jy = gdi::ClipArea(job.ay, c.dh, c.sh);
+  return job;
 }
+
+// The most taps any destination pixel has on the x and the y axis.
+std::pair<int, int> MaxTaps(const gdi::BlitJob& job) {
+  const auto taps = [](const gdi::BlitAxis& a, gdi::StepRange j, gdi::StepRange k) {
+    return j.Empty() ? 0 : gdi::BuildTaps(a, j, k).maxTaps;
+  };
+  return {taps(job.ax, job.jx, job.kx), taps(job.ay, job.jy, job.ky)};
+}
+
+// Runs the fast path alone into dst; whether it drew.
+bool RunFast(const Dib& dst, const Dib& src, const StretchCase& c, gdi::Rop rop) {
+  const gdi::BlitJob job = JobOf(dst, src, c, rop);
+  if (job.jx.Empty() || job.jy.Empty()) return false;
+  return gdi::RunHalftoneTwoTaps(job, gdi::BuildTaps(job.ax, job.jx, job.kx),
+                                 gdi::BuildTaps(job.ay, job.jy, job.ky));
+}
+
+#if defined(__SSE2__)
+constexpr bool kVectorUnit = true;
+#else
+constexpr bool kVectorUnit = false;  // the general path serves every stretch
+#endif
 
 const StretchCase kCases[] = {
     {10, 7, 15, 11, 0, 0, 15, 11, 0, 0, 10, 7},    // 1.5x
@@ -52,6 +82,26 @@ const StretchCase kCases[] = {
     {10, 6, 15, 9, 14, 0, -15, 9, 9, 0, -10, 6},   // mirrored twice in x
     {11, 5, 31, 5, 0, 0, 31, 5, 0, 0, 11, 5},      // stretched in x only
     {5, 11, 5, 19, 0, 0, 5, 19, 0, 0, 5, 11},      // stretched in y only
+    // Reductions: a destination pixel covers more than one source pixel. A
+    // ratio p / q in lowest terms reaches three source pixels where p > q + 1.
+    {599, 3, 578, 3, 0, 0, 578, 3, 0, 0, 599, 3},      // the logo's width in the window: 3 taps
+    {3, 464, 3, 448, 0, 0, 3, 448, 0, 0, 3, 464},      // the logo's height (29 / 28): 2 taps
+    {3, 50, 3, 46, 0, 0, 3, 46, 0, 0, 3, 50},          // 25 / 23 in y: 3 taps
+    {61, 47, 59, 45, 0, 0, 59, 45, 0, 0, 61, 47},      // both axes
+    {20, 20, 18, 18, 0, 0, 18, 18, 0, 0, 20, 20},      // 0.9x on the grid: 2 taps
+    {21, 21, 19, 19, 0, 0, 19, 19, 0, 0, 21, 21},      // 0.9x off the grid: 3 taps
+    {20, 16, 15, 12, 0, 0, 15, 12, 0, 0, 20, 16},      // 0.75x on the grid: 2 taps
+    {23, 22, 17, 16, 0, 0, 17, 16, 0, 0, 23, 22},      // about 0.75x: 3 taps
+    {17, 13, 10, 8, 0, 0, 10, 8, 0, 0, 17, 13},        // 0.6x
+    {23, 22, 24, 21, 3, 2, 17, 16, 0, 0, 23, 22},      // offset target
+    {23, 22, 17, 16, -3, -2, 17, 16, 0, 0, 23, 22},    // clipped left and top
+    {23, 22, 17, 16, 5, 4, 17, 16, 0, 0, 23, 22},      // clipped right and bottom
+    {24, 18, 19, 14, 0, 0, 17, 13, -3, 2, 22, 17},     // source clipped
+    {23, 22, 17, 16, 0, 0, 17, 16, 22, 21, -23, -22},  // mirrored source
+    {23, 22, 17, 16, 16, 15, -17, -16, 0, 0, 23, 22},  // mirrored target
+    {23, 22, 17, 16, 16, 0, -17, 16, 22, 0, -23, 22},  // mirrored twice in x
+    {10, 23, 15, 17, 0, 0, 15, 17, 0, 0, 10, 23},      // enlarged in x, reduced in y
+    {23, 10, 17, 15, 0, 0, 17, 15, 0, 0, 23, 10},      // reduced in x, enlarged in y
 };
 
 bool Stretch(const Dib& dst, const Dib& src, const StretchCase& c, gdi::DWORD rop, bool fast) {
@@ -74,11 +124,10 @@ bool Near(uint32_t a, uint32_t b) {
   return true;
 }
 
-class HalftoneTwoTaps : public ::testing::TestWithParam<StretchCase> {};
+class HalftoneFastPath : public ::testing::TestWithParam<StretchCase> {};
 
-TEST_P(HalftoneTwoTaps, AgreesWithTheGeneralPath) {
+TEST_P(HalftoneFastPath, AgreesWithTheGeneralPath) {
   const StretchCase c = GetParam();
-  ASSERT_TRUE(TwoTaps(c)) << "not a case of the fast path";
   std::mt19937 rng(c.sw * 31 + c.dw);
   for (int srcBits : {1, 8, 24, 32}) {
     std::vector<uint32_t> table;
@@ -105,6 +154,14 @@ TEST_P(HalftoneTwoTaps, AgreesWithTheGeneralPath) {
       ASSERT_TRUE(Stretch(onWhite, src, c, gdi::SRCCOPY, true));
       ASSERT_TRUE(Stretch(generalBlack, src, c, gdi::SRCCOPY, false));
       ASSERT_TRUE(Stretch(generalWhite, src, c, gdi::SRCCOPY, false));
+      // StretchBlt's result is the fast path's own.
+      Dib alone(c.dw, c.dh, dstBits);
+      alone.Fill(0);
+      ASSERT_EQ(RunFast(alone, src, c, gdi::Rop::Copy), kVectorUnit);
+      if (kVectorUnit) {
+        for (int y = 0; y < c.dh; ++y)
+          for (int x = 0; x < c.dw; ++x) ASSERT_EQ(alone.Get(x, y), onBlack.Get(x, y));
+      }
       for (int y = 0; y < c.dh; ++y) {
         for (int x = 0; x < c.dw; ++x) {
           ASSERT_TRUE(Near(onBlack.Get(x, y), generalBlack.Get(x, y)))
@@ -136,20 +193,71 @@ TEST_P(HalftoneTwoTaps, AgreesWithTheGeneralPath) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, HalftoneTwoTaps, ::testing::ValuesIn(kCases));
+INSTANTIATE_TEST_SUITE_P(Cases, HalftoneFastPath, ::testing::ValuesIn(kCases));
+
+// Which stretches the fast path takes: up to three taps on each axis, more
+// left to the general path without drawing anything.
+TEST(HalftoneFastPath, TakesUpToThreeTapsPerAxis) {
+  struct Expectation {
+    StretchCase c;
+    int tapsX, tapsY;
+  };
+  const Expectation table[] = {
+      {{10, 7, 15, 11, 0, 0, 15, 11, 0, 0, 10, 7}, 2, 2},            // 1.5x
+      {{599, 464, 578, 448, 0, 0, 578, 448, 0, 0, 599, 464}, 3, 2},  // the logo
+      {{20, 16, 15, 12, 0, 0, 15, 12, 0, 0, 20, 16}, 2, 2},          // 0.75x on the grid
+      {{23, 22, 17, 16, 0, 0, 17, 16, 0, 0, 23, 22}, 3, 3},          // about 0.75x
+      {{12, 8, 6, 4, 0, 0, 6, 4, 0, 0, 12, 8}, 2, 2},                // halved on whole pixels
+      {{12, 8, 6, 4, 0, 0, 6, 4, 1, 0, 11, 8}, 3, 2},                // halved off the pixel grid
+      {{11, 6, 4, 6, 0, 0, 4, 6, 0, 0, 11, 6}, 4, 1},                // 0.36x in x
+      {{6, 11, 6, 4, 0, 0, 6, 4, 0, 0, 6, 11}, 1, 4},                // 0.36x in y
+      {{30, 30, 10, 10, 0, 0, 10, 10, 0, 0, 30, 30}, 3, 3},          // a third: three whole taps
+      {{40, 40, 10, 10, 0, 0, 10, 10, 0, 0, 40, 40}, 4, 4},          // a quarter
+  };
+  for (const Expectation& e : table) {
+    const StretchCase& c = e.c;
+    Dib src(c.sw, c.sh, 24), dst(c.dw, c.dh, 32);
+    src.Fill(0x123456);
+    dst.Fill(0xABCDEF);
+    const gdi::BlitJob job = JobOf(dst, src, c, gdi::Rop::Copy);
+    ASSERT_EQ(MaxTaps(job), std::make_pair(e.tapsX, e.tapsY)) << c.sw << "->" << c.dw;
+    const bool fast = kVectorUnit && e.tapsX <= 3 && e.tapsY <= 3;
+    ASSERT_EQ(RunFast(dst, src, c, gdi::Rop::Copy), fast) << c.sw << "->" << c.dw;
+    for (int y = 0; y < c.dh; ++y)
+      for (int x = 0; x < c.dw; ++x) ASSERT_EQ(dst.Get(x, y), fast ? 0x123456u : 0xABCDEFu);
+  }
+}
+
+// The table above reaches three taps on each axis, clipped and mirrored too.
+TEST(HalftoneFastPath, CasesReachThreeTapsOnEachAxis) {
+  int threeX = 0, threeY = 0;
+  for (const StretchCase& c : kCases) {
+    Dib src(c.sw, c.sh, 24), dst(c.dw, c.dh, 32);
+    const auto [x, y] = MaxTaps(JobOf(dst, src, c, gdi::Rop::Copy));
+    EXPECT_LE(x, 3);
+    EXPECT_LE(y, 3);
+    threeX += x == 3;
+    threeY += y == 3;
+  }
+  EXPECT_GE(threeX, 10);
+  EXPECT_GE(threeY, 10);
+}
 
 // Flat areas come out exact, also after an AND or OR with the target: the same
 // pixels as the general path, which is exact for a flat colour, and the
 // combined colour wherever anything is drawn.
-TEST(HalftoneTwoTaps, FlatColoursStayExactUnderEveryRop) {
+TEST(HalftoneFastPath, FlatColoursStayExactUnderEveryRop) {
   const uint32_t colours[] = {0x000000, 0x010203, 0x7F8081, 0xFFFFFF, 0xFE00FD};
   constexpr uint32_t kTarget = 0x5A5A5A;
+  const std::pair<int, gdi::DWORD> kTargets[] = {{24, gdi::SRCCOPY},  {24, gdi::SRCAND},
+                                                 {24, gdi::SRCPAINT}, {32, gdi::SRCCOPY},
+                                                 {32, gdi::SRCAND},   {32, gdi::SRCPAINT}};
   for (const StretchCase& c : kCases) {
     for (uint32_t colour : colours) {
       Dib src(c.sw, c.sh, 24);
       src.Fill(colour);
-      for (const gdi::DWORD rop : {gdi::SRCCOPY, gdi::SRCAND, gdi::SRCPAINT}) {
-        Dib fast(c.dw, c.dh, 32), general(c.dw, c.dh, 32);
+      for (const auto& [dstBits, rop] : kTargets) {
+        Dib fast(c.dw, c.dh, dstBits), general(c.dw, c.dh, dstBits);
         fast.Fill(kTarget);
         general.Fill(kTarget);
         gdi::SetStretchBltMode(fast.dc(), gdi::HALFTONE);
@@ -167,8 +275,8 @@ TEST(HalftoneTwoTaps, FlatColoursStayExactUnderEveryRop) {
         for (int y = 0; y < c.dh; ++y)
           for (int x = 0; x < c.dw; ++x) {
             const uint32_t v = fast.Get(x, y);
-            ASSERT_EQ(v, general.Get(x, y))
-                << std::hex << colour << " at " << std::dec << x << "," << y;
+            ASSERT_EQ(v, general.Get(x, y)) << dstBits << " bits, " << std::hex << colour << " at "
+                                            << std::dec << x << "," << y;
             ASSERT_TRUE(v == drawn || v == kTarget) << std::hex << v;
           }
       }
