@@ -158,13 +158,6 @@ const CommandRegistration kPlayCommand{
 
 }  // namespace anigif_tool
 
-// GTK and the libraries under it keep allocations of their own until the
-// process ends; the leak checker of sanitizer builds reports the tool's own only.
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libgtk-3.so\nleak:libgdk-3.so\nleak:libgdk_pixbuf-2.0.so\nleak:libglib-2.0.so\n"
-         "leak:libgobject-2.0.so\nleak:libgio-2.0.so\nleak:libfontconfig.so\nleak:libpango\n"
-         "leak:libharfbuzz.so\nleak:libcairo.so\nleak:libX11.so\nleak:libdbus-1.so\n"
-         "leak:libatk\nleak:libsoup-3.0.so\n";
-}
+#include "platform/gtk/toolkit_leak_suppressions.h"
 
 #endif  // VELMORA_HAVE_GTK
