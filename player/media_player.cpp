@@ -146,11 +146,7 @@ void MediaPlayer::URL(const std::string& url) {
   url_ = url;
   HideMessage();
   if (playbin_ == nullptr) return;
-  gst_element_set_state(playbin_, GST_STATE_NULL);
-  state_ = GST_STATE_NULL;
-  StopPositionTimer();
-  bar_.SetPlaying(false);
-  bar_.SetTimes(0, 0);
+  ResetToStopped();
   if (url.empty()) {
     Report("STOPPED");
     return;
@@ -188,12 +184,16 @@ void MediaPlayer::Pause() {
 
 void MediaPlayer::Stop() {
   if (playbin_ == nullptr) return;
+  ResetToStopped();
+  Report("STOPPED");
+}
+
+void MediaPlayer::ResetToStopped() {
   gst_element_set_state(playbin_, GST_STATE_NULL);
   state_ = GST_STATE_NULL;
   StopPositionTimer();
   bar_.SetPlaying(false);
   bar_.SetTimes(0, 0);
-  Report("STOPPED");
 }
 
 bool MediaPlayer::FullScreen() const {

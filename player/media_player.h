@@ -61,6 +61,7 @@ class MediaPlayer {
   void UpdateTimes();
   void StartPositionTimer();
   void StopPositionTimer();
+  void ResetToStopped();  // pipeline to NULL, position timer off, bar at rest
 
   GtkWidget* root_;        // box: video area over the control bar
   GtkWidget* videoArea_;   // event box (black), what goes full screen

@@ -80,32 +80,31 @@ class SoupDownloadService::Impl {
   }
 
   void CancelByName(host::AsyncReadSink& sink, const std::string& name) {
-    for (auto it = active_.begin(); it != active_.end();) {
-      if ((*it)->sink == &sink &&
-          g_ascii_strcasecmp((*it)->propertyName.c_str(), name.c_str()) == 0) {
-        Cancel(*it);
-        it = active_.erase(it);
-      } else {
-        ++it;
-      }
-    }
+    CancelWhere([&](const Download* d) {
+      return d->sink == &sink && g_ascii_strcasecmp(d->propertyName.c_str(), name.c_str()) == 0;
+    });
   }
 
   void CancelSink(host::AsyncReadSink& sink) {
-    for (auto it = active_.begin(); it != active_.end();) {
-      if ((*it)->sink == &sink) {
-        Cancel(*it);
-        it = active_.erase(it);
-      } else {
-        ++it;
-      }
-    }
+    CancelWhere([&](const Download* d) { return d->sink == &sink; });
   }
 
   size_t ActiveCount() const { return active_.size(); }
   int64_t PeakHeld() const { return peakHeld_; }
 
  private:
+  template <typename Predicate>
+  void CancelWhere(Predicate matches) {
+    for (auto it = active_.begin(); it != active_.end();) {
+      if (matches(*it)) {
+        Cancel(*it);
+        it = active_.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+
   void Cancel(Download* d) {
     d->cancelled = true;
     g_cancellable_cancel(d->cancellable);

@@ -14,6 +14,11 @@ namespace anigif_tool {
 
 namespace {
 
+std::string RefusedReason(const std::string& source) {
+  return source +
+         " was refused by the parser (no complete image, or an image without a colour table)";
+}
+
 bool HasGifSignature(const std::vector<uint8_t>& bytes) {
   if (bytes.size() < 6) return false;
   std::string sig(bytes.begin(), bytes.begin() + 6);
@@ -97,9 +102,7 @@ LoadResult LoadAddress(anigif::ucAniGIF& control, headless::HeadlessHost& host,
                     "least 15 bytes)";
   } else if (control.FrameCount() == 0) {
     result.outcome = LoadOutcome::Refused;
-    result.reason = address +
-                    " was refused by the parser (no complete image, or an image without a "
-                    "colour table)";
+    result.reason = RefusedReason(address);
   } else {
     result.outcome = LoadOutcome::Loaded;
   }
@@ -203,9 +206,7 @@ LoadResult HeadlessSession::LoadFile(const std::string& path, int32_t delayAnima
   const vb::ByteArray buffer = vb::ByteArray::FromBytes(1, bytes.data(), bytes.size());
   if (anigif::ParseGifStream(buffer, parsed) == 0) {
     result.outcome = LoadOutcome::Refused;
-    result.reason = path +
-                    " was refused by the parser (no complete image, or an image without a "
-                    "colour table)";
+    result.reason = RefusedReason(path);
   } else {
     result.outcome = LoadOutcome::BuildFailed;
     result.reason =
