@@ -2,13 +2,16 @@
 // the source pixels it covers, with fractional coverage at the edges. Weights
 // are computed once per axis and sum to exactly 1 << 12 per destination step,
 // so a flat colour comes out unchanged and every sum fits in 32 bits
-// (255 << 24 plus the rounding half).
+// (255 << 24 plus the rounding half). Those exact sums make the order of the
+// two passes free: each stretch takes the cheaper one.
 #include <algorithm>
 #include <vector>
 
 #include "platform/gdi/blit_job.h"
 #include "platform/gdi/fast_paths.h"
 #include "platform/gdi/halftone_fast.h"
+#include "platform/gdi/halftone_general.h"
+#include "platform/gdi/halftone_order.h"
 #include "platform/gdi/halftone_taps.h"
 
 namespace gdi {
@@ -102,7 +105,9 @@ void Accumulate(uint32_t* __restrict sums, const uint32_t* __restrict row, uint3
     for (int l = 0; l < 8; ++l) sums[m + l] += w * row[m + l];
   for (; m < n; ++m) sums[m] += w * row[m];
 }
-void Pack(uint32_t* __restrict values, const uint32_t* __restrict sums, int count) {
+}  // namespace
+
+void PackHalftoneSums(uint32_t* __restrict values, const uint32_t* __restrict sums, int count) {
   constexpr int shift = 2 * kWeightBits;
   constexpr uint32_t half = 1u << (shift - 1);
   const uint32_t* __restrict red = sums;
@@ -118,12 +123,18 @@ void Pack(uint32_t* __restrict values, const uint32_t* __restrict sums, int coun
   for (; n < count; ++n) values[n] = one(n);
 }
 
-}  // namespace
-
 void RunHalftone(const BlitJob& job) {
   Taps tx = BuildTaps(job.ax, job.jx, job.kx);
   const Taps ty = BuildTaps(job.ay, job.jy, job.ky);
   if (FastPathsEnabled() && RunHalftoneTwoTaps(job, tx, ty)) return;
+  if (CheaperHalftoneOrder(tx, ty) == HalftoneOrder::ColumnsFirst) {
+    RunHalftoneColumnsFirst(job, tx, ty);
+  } else {
+    RunHalftoneRowsFirst(job, std::move(tx), ty);
+  }
+}
+
+void RunHalftoneRowsFirst(const BlitJob& job, Taps tx, const Taps& ty) {
   if (tx.maxTaps <= 4) PadTaps(tx);  // fixed-length horizontal taps
   const int count = static_cast<int>(job.jx.end - job.jx.first);
   const int firstColumn = static_cast<int>(job.FirstColumn());
@@ -146,9 +157,9 @@ void RunHalftone(const BlitJob& job) {
     }
     uint8_t* dstRow = job.dst->Row(static_cast<int>(job.ay.DestAt(i)));
     if (direct) {
-      Pack(reinterpret_cast<uint32_t*>(dstRow) + firstColumn, sums.data(), count);
+      PackHalftoneSums(reinterpret_cast<uint32_t*>(dstRow) + firstColumn, sums.data(), count);
     } else {
-      Pack(values.data(), sums.data(), count);
+      PackHalftoneSums(values.data(), sums.data(), count);
       WriteRow(job.dst->bitCount, dstRow, firstColumn, count, values.data(), job.rop);
     }
   }
