@@ -331,6 +331,8 @@ constexpr Shape kShapes[] = {
     {480, 360, 120, 90},   // a quarter
     {2, 2000, 600, 600},   // a narrow strip filling a box
     {1, 512, 256, 256},    // one column: widened, halved in height
+    {3, 512, 256, 256},    // three columns: widened off the grid, halved in height
+    {200, 600, 300, 300},  // widened 1.5 x, halved in height
     {16, 9, 800, 450},     // a small frame enlarged 50 x
     {1000, 20, 300, 300},  // a wide strip filling a box
     {160, 120, 578, 448},  // a patch-sized frame enlarged

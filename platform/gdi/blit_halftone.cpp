@@ -5,6 +5,7 @@
 // (255 << 24 plus the rounding half). Those exact sums make the order of the
 // two passes free: each stretch takes the cheaper one.
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "platform/gdi/blit_job.h"
@@ -144,9 +145,13 @@ void RunHalftoneRowsFirst(const BlitJob& job, Taps tx, const Taps& ty) {
   const bool direct = job.dst->bitCount == 32 && job.rop == Rop::Copy;
   std::vector<uint32_t> values(direct ? 0 : count);
 
+  const uint8_t* previous = nullptr;  // the row drawn before, in direct mode
   for (int64_t i = job.jy.first; i < job.jy.end; ++i) {
     const size_t ri = static_cast<size_t>(i - job.jy.first);
-    for (int t = 0, taps = ty.Count(ri); t < taps; ++t) {
+    // A row with the taps of the row before (an enlargement repeats each source
+    // row) has its values.
+    const bool repeat = ri > 0 && SameTaps(ty, ri - 1, ri);
+    for (int t = 0, taps = repeat ? 0 : ty.Count(ri); t < taps; ++t) {
       const uint32_t w = ty.weights[ty.begin[ri] + t];
       const uint32_t* filtered = rows.Row(ty.first[ri] + t);
       if (t == 0) {
@@ -156,10 +161,17 @@ void RunHalftoneRowsFirst(const BlitJob& job, Taps tx, const Taps& ty) {
       }
     }
     uint8_t* dstRow = job.dst->Row(static_cast<int>(job.ay.DestAt(i)));
+    uint32_t* dstPixels = reinterpret_cast<uint32_t*>(dstRow) + firstColumn;
     if (direct) {
-      PackHalftoneSums(reinterpret_cast<uint32_t*>(dstRow) + firstColumn, sums.data(), count);
+      if (repeat) {
+        std::memcpy(dstPixels, reinterpret_cast<const uint32_t*>(previous) + firstColumn,
+                    sizeof(uint32_t) * count);
+      } else {
+        PackHalftoneSums(dstPixels, sums.data(), count);
+      }
+      previous = dstRow;
     } else {
-      PackHalftoneSums(values.data(), sums.data(), count);
+      if (!repeat) PackHalftoneSums(values.data(), sums.data(), count);
       WriteRow(job.dst->bitCount, dstRow, firstColumn, count, values.data(), job.rop);
     }
   }

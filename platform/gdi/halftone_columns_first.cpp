@@ -5,9 +5,12 @@
 // horizontal weight with a channel value is added once, in a different order,
 // and no partial sum exceeds the final one, at most 255 << 24), so the pixels
 // are the same.
+#include <cstring>
 #include <vector>
 
 #include "platform/gdi/halftone_general.h"
+#include "platform/gdi/halftone_runs.h"
+#include "platform/gdi/halftone_taps.h"
 
 namespace gdi {
 namespace {
@@ -42,17 +45,50 @@ void RunHalftoneColumnsFirst(const BlitJob& job, const Taps& tx, const Taps& ty)
   const int span = static_cast<int>(tx.highest - tx.lowest);
   const int sourceColumn = static_cast<int>(job.ax.SourceAt(tx.lowest));
   const int sourceStep = static_cast<int>(job.ax.sStep);
+  // Neighbouring columns with equal taps (an enlargement repeats each source
+  // pixel) get equal values: each run is filtered once, its value copied.
+  std::vector<size_t> runStep;  // a step of each run, in destination column order
+  std::vector<int32_t> runEnd;  // the column after each run
+  for (int n = 0; n < count; ++n) {
+    const size_t cj = static_cast<size_t>(job.StepAtColumn(n) - job.jx.first);
+    if (runStep.empty() || !SameTaps(tx, runStep.back(), cj)) {
+      runStep.push_back(cj);
+      runEnd.push_back(n);
+    }
+    runEnd.back() = n + 1;
+  }
+  const int runs = static_cast<int>(runStep.size());
+  const bool byRuns = runs < count;
   std::vector<Rgb> colours(span);
   std::vector<uint32_t> planes(3 * static_cast<size_t>(span));
-  std::vector<uint32_t> sums(3 * static_cast<size_t>(count));
-  const bool direct = job.dst->bitCount == 32 && job.rop == Rop::Copy;
-  std::vector<uint32_t> values(direct ? 0 : count);
+  std::vector<uint32_t> sums(3 * static_cast<size_t>(runs));
+  const bool direct = job.dst->bitCount == 32 && job.rop == Rop::Copy && !byRuns;
+  std::vector<uint32_t> runValues(byRuns ? runs : 0);
+  std::vector<uint32_t> values(direct || byRuns ? 0 : count);
   const uint32_t* red = planes.data();
   const uint32_t* green = red + span;
   const uint32_t* blue = green + span;
+  const uint8_t* previous = nullptr;  // the row drawn before, in direct mode
 
   for (int64_t i = job.jy.first; i < job.jy.end; ++i) {
     const size_t ri = static_cast<size_t>(i - job.jy.first);
+    uint8_t* dstRow = job.dst->Row(static_cast<int>(job.ay.DestAt(i)));
+    // A row with the taps of the row before (an enlargement repeats each source
+    // row) has its values.
+    if (ri > 0 && SameTaps(ty, ri - 1, ri)) {
+      if (direct) {
+        std::memcpy(reinterpret_cast<uint32_t*>(dstRow) + firstColumn,
+                    reinterpret_cast<const uint32_t*>(previous) + firstColumn,
+                    sizeof(uint32_t) * count);
+        previous = dstRow;
+      } else if (byRuns) {
+        WriteRuns(job.dst->bitCount, dstRow, firstColumn, runValues.data(), runEnd.data(), runs,
+                  job.rop, values);
+      } else {
+        WriteRow(job.dst->bitCount, dstRow, firstColumn, count, values.data(), job.rop);
+      }
+      continue;
+    }
     for (int t = 0, taps = ty.Count(ri); t < taps; ++t) {
       const uint32_t w = ty.weights[ty.begin[ri] + t];
       const int64_t k = ty.first[ri] + t;
@@ -64,8 +100,8 @@ void RunHalftoneColumnsFirst(const BlitJob& job, const Taps& tx, const Taps& ty)
         Accumulate(planes.data(), colours.data(), w, span);
       }
     }
-    for (int n = 0; n < count; ++n) {
-      const size_t cj = static_cast<size_t>(job.StepAtColumn(n) - job.jx.first);
+    for (int n = 0; n < runs; ++n) {
+      const size_t cj = runStep[n];
       const size_t at = static_cast<size_t>(tx.first[cj] - tx.lowest);
       const uint32_t* w = tx.weights.data() + tx.begin[cj];
       uint32_t r = 0, g = 0, b = 0;
@@ -75,12 +111,18 @@ void RunHalftoneColumnsFirst(const BlitJob& job, const Taps& tx, const Taps& ty)
         b += w[t] * blue[at + t];
       }
       sums[n] = r;
-      sums[count + n] = g;
-      sums[2 * static_cast<size_t>(count) + n] = b;
+      sums[runs + n] = g;
+      sums[2 * static_cast<size_t>(runs) + n] = b;
     }
-    uint8_t* dstRow = job.dst->Row(static_cast<int>(job.ay.DestAt(i)));
     if (direct) {
       PackHalftoneSums(reinterpret_cast<uint32_t*>(dstRow) + firstColumn, sums.data(), count);
+      previous = dstRow;
+      continue;
+    }
+    if (byRuns) {
+      PackHalftoneSums(runValues.data(), sums.data(), runs);
+      WriteRuns(job.dst->bitCount, dstRow, firstColumn, runValues.data(), runEnd.data(), runs,
+                job.rop, values);
     } else {
       PackHalftoneSums(values.data(), sums.data(), count);
       WriteRow(job.dst->bitCount, dstRow, firstColumn, count, values.data(), job.rop);

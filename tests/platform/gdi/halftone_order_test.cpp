@@ -1,6 +1,7 @@
-// The general area-averaging stretch in both orders of its passes: the same
-// pixels for every source depth, target depth, rop, clip and mirroring, and the
-// order StretchBlt takes is the one that costs less.
+// The general area-averaging stretch in both orders of its passes: the exact
+// sums, rounded once, for every source depth, target depth, rop, clip and
+// mirroring, enlargements whose repeated columns and rows are computed once
+// included; and the order StretchBlt takes is the one that costs less.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -58,11 +59,19 @@ const StretchCase kCases[] = {
     {"mirrored source", 45, 33, 11, 8, 0, 0, 11, 8, 44, 32, -45, -33},
     {"mirrored target", 45, 33, 11, 8, 10, 7, -11, -8, 0, 0, 45, 33},
     {"mirrored twice in x", 45, 33, 11, 8, 10, 0, -11, 8, 44, 0, -45, 33},
+    // Enlargements repeat columns and rows, which the passes compute once.
+    {"one column widened and heightened", 1, 20, 40, 60, 0, 0, 40, 60, 0, 0, 1, 20},
+    {"one row widened and heightened", 20, 1, 60, 40, 0, 0, 60, 40, 0, 0, 20, 1},
+    {"whole-number enlargement", 5, 4, 40, 32, 0, 0, 40, 32, 0, 0, 5, 4},
+    {"enlargement mirrored both ways", 5, 4, 40, 32, 39, 31, -40, -32, 0, 0, 5, 4},
+    {"enlargement clipped", 5, 4, 30, 20, -7, -5, 40, 32, 0, 0, 5, 4},
 };
 
-// Random pixels with flat blocks, in every source depth.
-std::unique_ptr<Dib> Source(const StretchCase& c, int bits, std::mt19937& rng) {
-  std::vector<uint32_t> table;
+// Random pixels with flat blocks, in every source depth; table receives the
+// colour table of an indexed source.
+std::unique_ptr<Dib> Source(const StretchCase& c, int bits, std::mt19937& rng,
+                            std::vector<uint32_t>& table) {
+  table.clear();
   if (bits <= 8) {
     for (int i = 0; i < (1 << bits); ++i) table.push_back(rng() & 0xFFFFFF);
   }
@@ -75,17 +84,58 @@ std::unique_ptr<Dib> Source(const StretchCase& c, int bits, std::mt19937& rng) {
   return src;
 }
 
+// The stretch computed here from the taps alone: per destination pixel the
+// sum of every vertical weight times every horizontal weight times the source
+// channel, rounded once; then combined with the target by the rop.
+std::vector<uint32_t> Expected(const Dib& target, const Dib& src,
+                               const std::vector<uint32_t>& table, const gdi::BlitJob& job,
+                               gdi::Rop rop) {
+  const gdi::Taps tx = gdi::BuildTaps(job.ax, job.jx, job.kx);
+  const gdi::Taps ty = gdi::BuildTaps(job.ay, job.jy, job.ky);
+  const int w = target.width();
+  std::vector<uint32_t> out(static_cast<size_t>(w) * target.height());
+  for (int y = 0; y < target.height(); ++y)
+    for (int x = 0; x < w; ++x) out[static_cast<size_t>(y) * w + x] = target.Get(x, y) & 0xFFFFFF;
+  const auto colour = [&](int64_t kx, int64_t ky) {
+    const uint32_t v =
+        src.Get(static_cast<int>(job.ax.SourceAt(kx)), static_cast<int>(job.ay.SourceAt(ky)));
+    return table.empty() ? v & 0xFFFFFF : table[v];
+  };
+  for (int64_t i = job.jy.first; i < job.jy.end; ++i) {
+    const size_t ri = static_cast<size_t>(i - job.jy.first);
+    for (int64_t j = job.jx.first; j < job.jx.end; ++j) {
+      const size_t cj = static_cast<size_t>(j - job.jx.first);
+      uint64_t sum[3] = {0, 0, 0};
+      for (int ty_ = 0; ty_ < ty.Count(ri); ++ty_) {
+        for (int tx_ = 0; tx_ < tx.Count(cj); ++tx_) {
+          const uint64_t weight =
+              uint64_t{ty.weights[ty.begin[ri] + ty_]} * tx.weights[tx.begin[cj] + tx_];
+          const uint32_t c = colour(tx.first[cj] + tx_, ty.first[ri] + ty_);
+          for (int ch = 0; ch < 3; ++ch) sum[ch] += weight * ((c >> (8 * ch)) & 0xFF);
+        }
+      }
+      uint32_t v = 0;
+      for (int ch = 0; ch < 3; ++ch)
+        v |= static_cast<uint32_t>((sum[ch] + (1u << 23)) >> 24) << (8 * ch);
+      uint32_t& d = out[static_cast<size_t>(job.ay.DestAt(i)) * w + job.ax.DestAt(j)];
+      d = rop == gdi::Rop::Copy ? v : rop == gdi::Rop::And ? (d & v) : (d | v);
+    }
+  }
+  return out;
+}
+
 uint32_t Background(int x, int y) {
   return static_cast<uint32_t>(0xA5C3E1 ^ (x * 0x010305 + y * 0x070B0D)) & 0xFFFFFF;
 }
 
 class HalftoneOrder : public ::testing::TestWithParam<StretchCase> {};
 
-TEST_P(HalftoneOrder, BothOrdersDrawTheSamePixels) {
+TEST_P(HalftoneOrder, BothOrdersDrawTheExactSums) {
   const StretchCase c = GetParam();
   std::mt19937 rng(c.sw * 131 + c.sh);
+  std::vector<uint32_t> table;
   for (int srcBits : {1, 8, 24, 32}) {
-    const auto src = Source(c, srcBits, rng);
+    const auto src = Source(c, srcBits, rng, table);
     for (int dstBits : {24, 32}) {
       for (gdi::Rop rop : {gdi::Rop::Copy, gdi::Rop::And, gdi::Rop::Or}) {
         Dib rows(c.dw, c.dh, dstBits), columns(c.dw, c.dh, dstBits);
@@ -94,6 +144,7 @@ TEST_P(HalftoneOrder, BothOrdersDrawTheSamePixels) {
         const gdi::BlitJob rowJob = JobOf(rows, *src, c, rop);
         const gdi::BlitJob columnJob = JobOf(columns, *src, c, rop);
         ASSERT_FALSE(rowJob.jx.Empty() || rowJob.jy.Empty()) << c.what;
+        const std::vector<uint32_t> expected = Expected(rows, *src, table, rowJob, rop);
         gdi::RunHalftoneRowsFirst(rowJob, gdi::BuildTaps(rowJob.ax, rowJob.jx, rowJob.kx),
                                   gdi::BuildTaps(rowJob.ay, rowJob.jy, rowJob.ky));
         gdi::RunHalftoneColumnsFirst(columnJob,
@@ -119,7 +170,8 @@ TEST_P(HalftoneOrder, BothOrdersDrawTheSamePixels) {
 TEST_P(HalftoneOrder, StretchBltDrawsTheRowsFirstPixels) {
   const StretchCase c = GetParam();
   std::mt19937 rng(c.dw * 17 + c.dh);
-  const auto src = Source(c, 24, rng);
+  std::vector<uint32_t> table;
+  const auto src = Source(c, 24, rng, table);
   Dib viaBlt(c.dw, c.dh, 32), rows(c.dw, c.dh, 32);
   viaBlt.Paint(Background);
   rows.Paint(Background);
