@@ -33,14 +33,6 @@ constexpr int kMaxBuildTimers = 16;
 // Longer than the download service's own 30 s timeout, so that one answers first.
 constexpr int kRemoteWaitMs = 45000;
 
-bool StartsWithNoCase(const std::string& s, std::string_view prefix) {
-  if (s.size() < prefix.size()) return false;
-  for (size_t i = 0; i < prefix.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(s[i])) != prefix[i]) return false;
-  }
-  return true;
-}
-
 // Passes every event on to the next sink and notes how a remote load ended.
 class RemoteRelay final : public anigif::ucAniGIFEvents {
  public:
@@ -163,10 +155,6 @@ bool ReadFileBytes(const std::string& path, std::vector<uint8_t>& out, std::stri
     return false;
   }
   return true;
-}
-
-bool IsRemoteAddress(const std::string& path) {
-  return StartsWithNoCase(path, "http://") || StartsWithNoCase(path, "https://");
 }
 
 HeadlessSession::HeadlessSession(int widthPx, int heightPx, anigif::ucAniGIFEvents* events)

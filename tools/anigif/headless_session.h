@@ -11,6 +11,7 @@
 #include "platform/headless/headless_host.h"
 #include "platform/net/soup_download_service.h"
 #include "platform/user/virtual_clock_loop.h"
+#include "tools/anigif/remote_address.h"
 
 namespace anigif_tool {
 
@@ -62,9 +63,6 @@ class HeadlessSession {
   headless::HeadlessHost host_;
   anigif::ucAniGIF control_;
 };
-
-// True for an http:// or https:// address (any letter case).
-bool IsRemoteAddress(const std::string& path);
 
 // Reads a whole file; false with a reason when it cannot. An http:// or
 // https:// address is downloaded through a control's remote load.
