@@ -1,7 +1,9 @@
 #include "headless_session.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +20,8 @@ std::string RefusedReason(const std::string& source) {
   return source +
          " was refused by the parser (no complete image, or an image without a colour table)";
 }
+
+constexpr size_t kSignatureBytes = 6;
 
 bool HasGifSignature(const std::vector<uint8_t>& bytes) {
   if (bytes.size() < 6) return false;
@@ -123,6 +127,11 @@ bool DownloadBytes(const std::string& address, std::vector<uint8_t>& out, std::s
 
 bool ReadFileBytes(const std::string& path, std::vector<uint8_t>& out, std::string& reason) {
   if (IsRemoteAddress(path)) return DownloadBytes(path, out, reason);
+  return ReadFilePrefix(path, SIZE_MAX, out, reason);
+}
+
+bool ReadFilePrefix(const std::string& path, size_t limit, std::vector<uint8_t>& out,
+                    std::string& reason) {
   std::error_code ec;
   const auto status = std::filesystem::status(path, ec);
   if (ec) {
@@ -149,8 +158,10 @@ bool ReadFileBytes(const std::string& path, std::vector<uint8_t>& out, std::stri
     reason = "cannot read " + path + ": larger than 256 MiB";
     return false;
   }
-  out.assign(static_cast<size_t>(size), 0);
-  if (size > 0 && !in.read(reinterpret_cast<char*>(out.data()), size)) {
+  const auto count =
+      static_cast<std::streamoff>(std::min<uint64_t>(static_cast<uint64_t>(size), limit));
+  out.assign(static_cast<size_t>(count), 0);
+  if (count > 0 && !in.read(reinterpret_cast<char*>(out.data()), count)) {
     reason = "cannot read " + path + ": read error";
     return false;
   }
@@ -172,8 +183,10 @@ LoadResult HeadlessSession::LoadFile(const std::string& path, int32_t delayAnima
     return LoadAddress(control_, host_, events_, path);
   }
   LoadResult result;
+  // The signature is all that is read before the control's own load; the
+  // whole stream is read again only to tell why a load failed.
   std::vector<uint8_t> bytes;
-  if (!ReadFileBytes(path, bytes, result.reason)) {
+  if (!ReadFilePrefix(path, kSignatureBytes, bytes, result.reason)) {
     result.outcome = LoadOutcome::Unreadable;
     return result;
   }
@@ -190,6 +203,10 @@ LoadResult HeadlessSession::LoadFile(const std::string& path, int32_t delayAnima
   }
 
   // The control says only that the load failed; the parser alone tells which step refused.
+  if (!ReadFileBytes(path, bytes, result.reason)) {
+    result.outcome = LoadOutcome::Unreadable;
+    return result;
+  }
   anigif::ParsedGif parsed;
   const vb::ByteArray buffer = vb::ByteArray::FromBytes(1, bytes.data(), bytes.size());
   if (anigif::ParseGifStream(buffer, parsed) == 0) {

@@ -67,5 +67,9 @@ class HeadlessSession {
 // Reads a whole file; false with a reason when it cannot. An http:// or
 // https:// address is downloaded through a control's remote load.
 bool ReadFileBytes(const std::string& path, std::vector<uint8_t>& out, std::string& reason);
+// The first limit bytes of a local file (all of it when shorter), with the
+// same checks and reasons as ReadFileBytes.
+bool ReadFilePrefix(const std::string& path, size_t limit, std::vector<uint8_t>& out,
+                    std::string& reason);
 
 }  // namespace anigif_tool
