@@ -2,6 +2,9 @@
 if(TARGET test_tools_anigif AND TARGET anigif)
   add_dependencies(test_tools_anigif anigif)
 endif()
+if(TARGET test_tools_anigif AND TARGET anigif-net)
+  add_dependencies(test_tools_anigif anigif-net)
+endif()
 
 # The rules of `anigif play` are tested without a window.
 if(TARGET test_tools_anigif_play AND TARGET anigif_play_rules)

@@ -9,7 +9,7 @@
 
 #include "anigif/surface/ucAniGIF.h"
 #include "platform/headless/headless_host.h"
-#include "platform/net/soup_download_service.h"
+#include "platform/host/async_read.h"
 #include "platform/user/virtual_clock_loop.h"
 #include "tools/anigif/remote_address.h"
 
@@ -59,10 +59,13 @@ class HeadlessSession {
   anigif::ucAniGIFEvents* events_;
   user::VirtualClockLoop loop_;
   // Outlives the host, which cancels its downloads when it goes.
-  std::unique_ptr<net::SoupDownloadService> downloads_;
+  std::unique_ptr<host::DownloadService> downloads_;  // made by the first remote load
   headless::HeadlessHost host_;
   anigif::ucAniGIF control_;
 };
+
+// Why the parser refused source, for stderr.
+std::string RefusedReason(const std::string& source);
 
 // Reads a whole file; false with a reason when it cannot. An http:// or
 // https:// address is downloaded through a control's remote load.

@@ -6,63 +6,19 @@
 // one folder), then where the install rules put it.
 #ifdef VELMORA_PLAY_PROGRAM
 
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <filesystem>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "command.h"
+#include "tools/anigif/sibling_program.h"
 
 namespace anigif_tool {
 
 namespace {
 
-namespace fs = std::filesystem;
-
-// The folder of the running executable, empty when it cannot be told.
-fs::path OwnFolder() {
-  std::error_code ec;
-  const fs::path self = fs::read_symlink("/proc/self/exe", ec);
-  return ec ? fs::path() : self.parent_path();
-}
-
-bool Runnable(const fs::path& p) {
-  return !p.empty() && ::access(p.c_str(), X_OK) == 0 && !fs::is_directory(p);
-}
-
-// Where anigif-play is, in the order it is looked for.
-std::vector<fs::path> Candidates() {
-  std::vector<fs::path> out;
-  const fs::path own = OwnFolder();
-  if (!own.empty()) {
-    out.push_back(own / VELMORA_PLAY_PROGRAM);
-    out.push_back((own / VELMORA_PLAY_FROM_BIN).lexically_normal());
-  }
-  out.push_back(fs::path(VELMORA_PLAY_INSTALLED));
-  return out;
-}
-
 int RunPlay(const std::vector<std::string>& args) {
-  for (const fs::path& program : Candidates()) {
-    if (!Runnable(program)) continue;
-    std::vector<std::string> words{program.string()};
-    words.insert(words.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& w : words) argv.push_back(w.data());
-    argv.push_back(nullptr);
-    std::fflush(nullptr);
-    ::execv(program.c_str(), argv.data());
-    std::fprintf(stderr, "anigif play: cannot run %s: %s\n", program.c_str(), std::strerror(errno));
-    return 1;
-  }
-  std::fprintf(stderr, "anigif play: the window program %s is not installed (looked beside %s)\n",
-               VELMORA_PLAY_PROGRAM, OwnFolder().c_str());
-  return 1;
+  const SiblingProgram play{VELMORA_PLAY_PROGRAM, VELMORA_PLAY_FROM_BIN, VELMORA_PLAY_INSTALLED};
+  return RunSiblingProgram(play, args, "anigif play");
 }
 
 }  // namespace

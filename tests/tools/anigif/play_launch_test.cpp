@@ -1,7 +1,9 @@
-// The tool starts only what a command needs: info, render and export load no
-// toolkit library (the dynamic loader's own record of what it loaded says so),
-// and `anigif play` runs the window program anigif-play, found beside the tool
-// or where the install rules put it relative to it.
+// The tool starts only what a command needs: info, render and export of a
+// local file load neither the toolkit nor the network libraries (the dynamic
+// loader's own record of what it loaded says so); a remote address runs the
+// command in anigif-net, and `anigif play` runs the window program
+// anigif-play, each found beside the tool or where the install rules put it
+// relative to it.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -21,9 +23,11 @@ namespace fs = std::filesystem;
 
 const fs::path kToolDir = fs::path(VELMORA_BINARY_DIR) / "tools" / "anigif";
 
-// Libraries of the window stack; none may be loaded by a headless command.
-const char* const kToolkit[] = {"libgtk-3.so", "libgdk-3.so", "libwebkit2gtk",
-                                "libjavascriptcoregtk", "libgstreamer"};
+// Libraries of the window stack and the network; none may be loaded by a
+// headless command on a local file.
+const char* const kNotNeeded[] = {"libgtk-3.so",          "libgdk-3.so",  "libwebkit2gtk",
+                                  "libjavascriptcoregtk", "libgstreamer", "libsoup-3.0.so",
+                                  "libgio-2.0.so"};
 
 class PlayLaunchTest : public ::testing::Test {
  protected:
@@ -68,7 +72,7 @@ class PlayLaunchTest : public ::testing::Test {
   std::string gif_;
 };
 
-TEST_F(PlayLaunchTest, HeadlessCommandsLoadNoToolkit) {
+TEST_F(PlayLaunchTest, LocalCommandsLoadNoToolkitAndNoNetwork) {
   const std::string tool = (kToolDir / "anigif").string();
   const std::string out = (dir_ / "frame.gif").string();
   const std::vector<std::vector<std::string>> commands = {
@@ -81,10 +85,21 @@ TEST_F(PlayLaunchTest, HeadlessCommandsLoadNoToolkit) {
     const std::string record = LoadedLibraries(argv, &status);
     EXPECT_EQ(status, 0) << argv[1];
     ASSERT_NE(record.find("libgif.so"), std::string::npos) << argv[1] << ": no loader record";
-    for (const char* lib : kToolkit) {
+    for (const char* lib : kNotNeeded) {
       EXPECT_EQ(record.find(lib), std::string::npos) << argv[1] << " loaded " << lib;
     }
   }
+}
+
+// A remote address: the same command in anigif-net, which has the network.
+TEST_F(PlayLaunchTest, RemoteAddressesRunInTheNetworkedTool) {
+  int status = -1;
+  // Port 1 on the loopback refuses at once: the download fails, the tool says so.
+  const std::string record = LoadedLibraries(
+      {(kToolDir / "anigif").string(), "info", "http://127.0.0.1:1/x.gif"}, &status);
+  EXPECT_EQ(status, 1);
+  EXPECT_NE(record.find("anigif-net"), std::string::npos);
+  EXPECT_NE(record.find("libsoup-3.0.so"), std::string::npos);
 }
 
 #ifdef VELMORA_PLAY_FROM_BIN
