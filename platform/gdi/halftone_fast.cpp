@@ -4,13 +4,14 @@
 // is at most 255 * 128 = 32640 and fits the signed pack. A flat colour stays
 // exact: the horizontal sum of colour c is exactly 128 c, and the vertical
 // products, which add up to the integer 64 c, lose at most two units between
-// them, which the rounding (+32, >> 6) absorbs.
+// them, which the rounding (+32, >> 6) absorbs. Neighbouring columns that read
+// the same pixels with the same weights (an enlargement) are computed once.
 #include "platform/gdi/halftone_fast.h"
-
-#include "platform/gdi/halftone_runs.h"
 
 #include <type_traits>
 #include <vector>
+
+#include "platform/gdi/halftone_runs.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>

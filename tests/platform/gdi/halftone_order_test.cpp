@@ -106,11 +106,11 @@ std::vector<uint32_t> Expected(const Dib& target, const Dib& src,
     for (int64_t j = job.jx.first; j < job.jx.end; ++j) {
       const size_t cj = static_cast<size_t>(j - job.jx.first);
       uint64_t sum[3] = {0, 0, 0};
-      for (int ty_ = 0; ty_ < ty.Count(ri); ++ty_) {
-        for (int tx_ = 0; tx_ < tx.Count(cj); ++tx_) {
+      for (int down = 0; down < ty.Count(ri); ++down) {
+        for (int across = 0; across < tx.Count(cj); ++across) {
           const uint64_t weight =
-              uint64_t{ty.weights[ty.begin[ri] + ty_]} * tx.weights[tx.begin[cj] + tx_];
-          const uint32_t c = colour(tx.first[cj] + tx_, ty.first[ri] + ty_);
+              uint64_t{ty.weights[ty.begin[ri] + down]} * tx.weights[tx.begin[cj] + across];
+          const uint32_t c = colour(tx.first[cj] + across, ty.first[ri] + down);
           for (int ch = 0; ch < 3; ++ch) sum[ch] += weight * ((c >> (8 * ch)) & 0xFF);
         }
       }
