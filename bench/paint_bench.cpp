@@ -4,7 +4,9 @@
 // After the run the ratios to the pixman references are printed with their goals
 // (from the medians when run with repetitions). The single gdi steps are timed
 // too: with ramp tables and random pixels (BM_Step), and with the painter's own
-// tables and a frame's pixels (BM_PainterStep).
+// tables and a frame's pixels (BM_PainterStep). A table of frame shapes is
+// stretched with HALFTONE next to its transpose (BM_Shape/..., BM_Transposed/...):
+// no shape may cost more than 2 x its transpose.
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
@@ -312,6 +314,58 @@ BENCHMARK(BM_PainterStep)
     ->Args({24, 32, gdi::SRCPAINT, 0})  // canvas onto the surface
     ->Unit(benchmark::kMicrosecond);
 
+// ---- HALFTONE over frame shapes and their transposes ----
+
+struct Shape {
+  int sw, sh, dw, dh;
+};
+
+// Frames stretched to a control: uniform and fill-the-box factors, enlarged,
+// reduced and both, with the fast kernels' shapes (at most three source pixels
+// per destination pixel on each axis) and the general path's.
+constexpr Shape kShapes[] = {
+    {3, 59137, 37, 91},    // a tall strip into a small box
+    {40, 4000, 37, 91},    // a tall frame into a small box
+    {599, 464, 898, 696},  // the logo at 1.5 x
+    {599, 464, 578, 448},  // the logo in the player's window
+    {480, 360, 120, 90},   // a quarter
+    {2, 2000, 600, 600},   // a narrow strip filling a box
+    {1, 512, 256, 256},    // one column: widened, halved in height
+    {3, 512, 256, 256},    // three columns: widened off the grid, halved in height
+    {200, 600, 300, 300},  // widened 1.5 x, halved in height
+    {16, 9, 800, 450},     // a small frame enlarged 50 x
+    {1000, 20, 300, 300},  // a wide strip filling a box
+    {160, 120, 578, 448},  // a patch-sized frame enlarged
+};
+
+// The canvas (24 bits) onto the surface (32 bits), as the painter's stretch.
+void StretchShape(benchmark::State& state, Shape s) {
+  Dib src(24, s.sw, s.sh);
+  Dib dst(32, s.dw, s.dh);
+  gdi::SetStretchBltMode(dst.dc, gdi::HALFTONE);
+  for (auto _ : state) {
+    gdi::StretchBlt(dst.dc, 0, 0, s.dw, s.dh, src.dc, 0, 0, s.sw, s.sh, gdi::SRCPAINT);
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * s.dw * s.dh);
+}
+
+std::string ShapeName(const Shape& s) {
+  return std::to_string(s.sw) + "x" + std::to_string(s.sh) + "->" + std::to_string(s.dw) + "x" +
+         std::to_string(s.dh);
+}
+
+void RegisterShapes() {
+  for (const Shape& s : kShapes) {
+    const std::string name = ShapeName(s);
+    benchmark::RegisterBenchmark(("BM_Shape/" + name).c_str(), StretchShape, s)
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark(("BM_Transposed/" + name).c_str(), StretchShape,
+                                 Shape{s.sh, s.sw, s.dh, s.dw})
+        ->Unit(benchmark::kMicrosecond);
+  }
+}
+
 BENCHMARK(BM_DirectOpaque)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DirectTransparent)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ComposedWithMask)->Unit(benchmark::kMicrosecond);
@@ -344,6 +398,14 @@ class RatioReporter : public benchmark::ConsoleReporter {
     Ratio("BM_DirectOpaque", "BM_PixmanOver", 0.0);
     Ratio("BM_DirectTransparent", "BM_PixmanOver", 0.0);
     Ratio("BM_ComposedHalftone1_5x", "BM_PixmanBilinear1_5x", 3.0);
+    // Each shape against its transpose, the slower of the two over the faster.
+    for (const Shape& s : kShapes) {
+      const std::string name = ShapeName(s);
+      const std::string a = "BM_Shape/" + name, b = "BM_Transposed/" + name;
+      if (!times_.count(a) || !times_.count(b)) continue;
+      const bool aSlower = times_[a] >= times_[b];
+      Ratio(aSlower ? a : b, aSlower ? b : a, 2.0);
+    }
   }
 
  private:
@@ -364,6 +426,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
+  RegisterShapes();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   RatioReporter reporter;

@@ -2,13 +2,17 @@
 // the source pixels it covers, with fractional coverage at the edges. Weights
 // are computed once per axis and sum to exactly 1 << 12 per destination step,
 // so a flat colour comes out unchanged and every sum fits in 32 bits
-// (255 << 24 plus the rounding half).
+// (255 << 24 plus the rounding half). Those exact sums make the order of the
+// two passes free: each stretch takes the cheaper one.
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "platform/gdi/blit_job.h"
 #include "platform/gdi/fast_paths.h"
 #include "platform/gdi/halftone_fast.h"
+#include "platform/gdi/halftone_general.h"
+#include "platform/gdi/halftone_order.h"
 #include "platform/gdi/halftone_taps.h"
 
 namespace gdi {
@@ -102,7 +106,9 @@ void Accumulate(uint32_t* __restrict sums, const uint32_t* __restrict row, uint3
     for (int l = 0; l < 8; ++l) sums[m + l] += w * row[m + l];
   for (; m < n; ++m) sums[m] += w * row[m];
 }
-void Pack(uint32_t* __restrict values, const uint32_t* __restrict sums, int count) {
+}  // namespace
+
+void PackHalftoneSums(uint32_t* __restrict values, const uint32_t* __restrict sums, int count) {
   constexpr int shift = 2 * kWeightBits;
   constexpr uint32_t half = 1u << (shift - 1);
   const uint32_t* __restrict red = sums;
@@ -118,12 +124,18 @@ void Pack(uint32_t* __restrict values, const uint32_t* __restrict sums, int coun
   for (; n < count; ++n) values[n] = one(n);
 }
 
-}  // namespace
-
 void RunHalftone(const BlitJob& job) {
   Taps tx = BuildTaps(job.ax, job.jx, job.kx);
   const Taps ty = BuildTaps(job.ay, job.jy, job.ky);
   if (FastPathsEnabled() && RunHalftoneTwoTaps(job, tx, ty)) return;
+  if (CheaperHalftoneOrder(tx, ty) == HalftoneOrder::ColumnsFirst) {
+    RunHalftoneColumnsFirst(job, tx, ty);
+  } else {
+    RunHalftoneRowsFirst(job, std::move(tx), ty);
+  }
+}
+
+void RunHalftoneRowsFirst(const BlitJob& job, Taps tx, const Taps& ty) {
   if (tx.maxTaps <= 4) PadTaps(tx);  // fixed-length horizontal taps
   const int count = static_cast<int>(job.jx.end - job.jx.first);
   const int firstColumn = static_cast<int>(job.FirstColumn());
@@ -133,9 +145,13 @@ void RunHalftone(const BlitJob& job) {
   const bool direct = job.dst->bitCount == 32 && job.rop == Rop::Copy;
   std::vector<uint32_t> values(direct ? 0 : count);
 
+  const uint8_t* previous = nullptr;  // the row drawn before, in direct mode
   for (int64_t i = job.jy.first; i < job.jy.end; ++i) {
     const size_t ri = static_cast<size_t>(i - job.jy.first);
-    for (int t = 0, taps = ty.Count(ri); t < taps; ++t) {
+    // A row with the taps of the row before (an enlargement repeats each source
+    // row) has its values.
+    const bool repeat = ri > 0 && SameTaps(ty, ri - 1, ri);
+    for (int t = 0, taps = repeat ? 0 : ty.Count(ri); t < taps; ++t) {
       const uint32_t w = ty.weights[ty.begin[ri] + t];
       const uint32_t* filtered = rows.Row(ty.first[ri] + t);
       if (t == 0) {
@@ -145,10 +161,17 @@ void RunHalftone(const BlitJob& job) {
       }
     }
     uint8_t* dstRow = job.dst->Row(static_cast<int>(job.ay.DestAt(i)));
+    uint32_t* dstPixels = reinterpret_cast<uint32_t*>(dstRow) + firstColumn;
     if (direct) {
-      Pack(reinterpret_cast<uint32_t*>(dstRow) + firstColumn, sums.data(), count);
+      if (repeat) {
+        std::memcpy(dstPixels, reinterpret_cast<const uint32_t*>(previous) + firstColumn,
+                    sizeof(uint32_t) * count);
+      } else {
+        PackHalftoneSums(dstPixels, sums.data(), count);
+      }
+      previous = dstRow;
     } else {
-      Pack(values.data(), sums.data(), count);
+      if (!repeat) PackHalftoneSums(values.data(), sums.data(), count);
       WriteRow(job.dst->bitCount, dstRow, firstColumn, count, values.data(), job.rop);
     }
   }

@@ -4,11 +4,14 @@
 // is at most 255 * 128 = 32640 and fits the signed pack. A flat colour stays
 // exact: the horizontal sum of colour c is exactly 128 c, and the vertical
 // products, which add up to the integer 64 c, lose at most two units between
-// them, which the rounding (+32, >> 6) absorbs.
+// them, which the rounding (+32, >> 6) absorbs. Neighbouring columns that read
+// the same pixels with the same weights (an enlargement) are computed once.
 #include "platform/gdi/halftone_fast.h"
 
 #include <type_traits>
 #include <vector>
+
+#include "platform/gdi/halftone_runs.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -21,16 +24,56 @@ namespace {
 
 constexpr int kRowShift = kWeightBits - 7;  // horizontal sums to 7 fraction bits
 constexpr int kVerticalScale = 3;           // 12-bit weights to a sum of 1 << 15
+constexpr size_t kLongRun = 8;              // columns per run worth computing once
 
 // Eight 16-bit lanes; a struct so that containers keep the vector type's attributes.
 struct Lanes {
   __m128i v;
 };
 
-// Filtered source rows: per destination column the channel sums b, g, r, 0.
+// What one destination column reads: the first of its source pixels (from the
+// lowest used) and up to three weights.
+struct Column {
+  int32_t offset = 0;
+  int16_t w[3] = {0, 0, 0};
+  bool operator==(const Column&) const = default;
+};
+
+// The columns in destination order.
+std::vector<Column> ColumnsOf(const BlitJob& job, const Taps& tx) {
+  const int count = static_cast<int>(job.jx.end - job.jx.first);
+  std::vector<Column> columns(count);
+  for (int n = 0; n < count; ++n) {
+    const size_t cj = static_cast<size_t>(job.StepAtColumn(n) - job.jx.first);
+    const uint32_t* w = tx.weights.data() + tx.begin[cj];
+    Column& c = columns[n];
+    c.offset = static_cast<int32_t>(tx.first[cj] - tx.lowest);
+    for (int t = 0; t < tx.Count(cj); ++t) c.w[t] = static_cast<int16_t>(w[t]);
+  }
+  return columns;
+}
+
+// Neighbouring columns that read the same pixels with the same weights get
+// the same value in every row (an enlargement repeats each source pixel over
+// several columns): each run of them is computed once. ends receives the
+// column after each run; returns the runs' columns.
+std::vector<Column> Runs(const std::vector<Column>& columns, std::vector<int32_t>& ends) {
+  std::vector<Column> runs;
+  ends.clear();
+  for (size_t n = 0; n < columns.size(); ++n) {
+    if (runs.empty() || !(runs.back() == columns[n])) {
+      runs.push_back(columns[n]);
+      ends.push_back(0);
+    }
+    ends.back() = static_cast<int32_t>(n + 1);
+  }
+  return runs;
+}
+
+// Filtered source rows: per computed column the channel sums b, g, r, 0.
 class FilteredRows {
  public:
-  FilteredRows(const BlitJob& job, const Taps& tx, int padded)
+  FilteredRows(const BlitJob& job, const Taps& tx, const std::vector<Column>& columns, int padded)
       : job_(job), tx_(tx), padded_(padded), three_(tx.maxTaps > 2) {
     span_ = static_cast<int>(tx.highest - tx.lowest);
     // One spare colour for the second tap of the last pair; two spare pairs,
@@ -40,19 +83,12 @@ class FilteredRows {
     pairs_.assign(static_cast<size_t>(span_) + 2, Lanes{_mm_setzero_si128()});
     weights_.assign(padded, Lanes{_mm_setzero_si128()});
     thirds_.assign(three_ ? padded : 0, Lanes{_mm_setzero_si128()});
-    const int count = static_cast<int>(job.jx.end - job.jx.first);
-    for (int n = 0; n < count; ++n) {
-      const size_t cj = static_cast<size_t>(job.StepAtColumn(n) - job.jx.first);
-      offsets_[n] = static_cast<int32_t>(tx.first[cj] - tx.lowest);
-      const uint32_t* w = tx.weights.data() + tx.begin[cj];
-      const auto w0 = static_cast<int16_t>(w[0]);
-      const auto w1 = static_cast<int16_t>(tx.Count(cj) > 1 ? w[1] : 0);
-      weights_[n].v = _mm_setr_epi16(w0, w1, w0, w1, w0, w1, 0, 0);
-      if (three_) {
-        // The third tap weighs the first colour of the pair two further on.
-        const auto w2 = static_cast<int16_t>(tx.Count(cj) > 2 ? w[2] : 0);
-        thirds_[n].v = _mm_setr_epi16(w2, 0, w2, 0, w2, 0, 0, 0);
-      }
+    for (size_t n = 0; n < columns.size(); ++n) {
+      const Column& c = columns[n];
+      offsets_[n] = c.offset;
+      weights_[n].v = _mm_setr_epi16(c.w[0], c.w[1], c.w[0], c.w[1], c.w[0], c.w[1], 0, 0);
+      // The third tap weighs the first colour of the pair two further on.
+      if (three_) thirds_[n].v = _mm_setr_epi16(c.w[2], 0, c.w[2], 0, c.w[2], 0, 0, 0);
     }
     for (int s = 0; s < kSlots; ++s) {
       tags_[s] = INT64_MIN;
@@ -137,14 +173,22 @@ inline __m128i Combine(__m128i d, __m128i v, __m128i mask) {
 template <Rop R>
 void Run(const BlitJob& job, const Taps& tx, const Taps& ty) {
   const int count = static_cast<int>(job.jx.end - job.jx.first);
-  const int padded = (count + 3) & ~3;
   const int firstColumn = static_cast<int>(job.FirstColumn());
-  FilteredRows rows(job, tx, padded);
+  std::vector<Column> columns = ColumnsOf(job, tx);
+  std::vector<int32_t> runEnd;
+  std::vector<Column> runs = Runs(columns, runEnd);
+  // The vector loops write four columns at a time: runs pay where they are long.
+  const bool byRuns = kLongRun * runs.size() <= columns.size();
+  const std::vector<Column>& computed = byRuns ? runs : columns;
+  const int width = static_cast<int>(computed.size());
+  const int padded = (width + 3) & ~3;
+  FilteredRows rows(job, tx, computed, padded);
   std::vector<uint32_t> values(padded);
+  std::vector<uint32_t> scratch;
   const __m128i round = _mm_set1_epi16(32);
   const __m128i roundOne = _mm_set1_epi16(64);
   const __m128i mask = _mm_set1_epi32(0xFFFFFF);
-  const bool into32 = job.dst->bitCount == 32;
+  const bool into32 = job.dst->bitCount == 32 && !byRuns;
   const int whole = into32 ? count & ~3 : 0;  // groups of four written in place
 
   for (int64_t i = job.jy.first; i < job.jy.end; ++i) {
@@ -196,7 +240,10 @@ void Run(const BlitJob& job, const Taps& tx, const Taps& ty) {
     } else {
       fill(std::integral_constant<int, 1>{});
     }
-    if (whole < count) {
+    if (byRuns) {
+      WriteRuns(job.dst->bitCount, dstRow, firstColumn, values.data(), runEnd.data(),
+                static_cast<int>(runs.size()), job.rop, scratch);
+    } else if (whole < count) {
       WriteRow(job.dst->bitCount, dstRow, firstColumn + whole, count - whole, &values[whole],
                job.rop);
     }

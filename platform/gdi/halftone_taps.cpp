@@ -20,6 +20,21 @@ void PadTaps(Taps& t) {
   t.weights = std::move(weights);
 }
 
+bool SameTaps(const Taps& t, size_t a, size_t b) {
+  const int count = t.Count(a);
+  if (t.first[a] != t.first[b] || count != t.Count(b)) return false;
+  return std::equal(t.weights.begin() + t.begin[a], t.weights.begin() + t.begin[a] + count,
+                    t.weights.begin() + t.begin[b]);
+}
+
+size_t TapsOfRuns(const Taps& t) {
+  size_t taps = 0;
+  for (size_t n = 0; n < t.first.size(); ++n) {
+    if (n == 0 || !SameTaps(t, n - 1, n)) taps += static_cast<size_t>(t.Count(n));
+  }
+  return taps;
+}
+
 Taps BuildTaps(const BlitAxis& a, StepRange j, StepRange valid) {
   // Extents are at most 2^31 on each side, so every product below stays under
   // 2^63: no 128-bit arithmetic.

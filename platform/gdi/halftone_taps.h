@@ -23,6 +23,13 @@ struct Taps {
   int Count(size_t n) const { return static_cast<int>(begin[n + 1] - begin[n]); }
 };
 
+// Whether steps a and b read the same source steps with the same weights (and
+// so give the same value in every row or column).
+bool SameTaps(const Taps& t, size_t a, size_t b);
+// The weights of the steps that start a run of equal neighbours: what is left
+// to compute when each run is computed once.
+size_t TapsOfRuns(const Taps& t);
+
 // Weights of destination steps j over the source steps inside valid.
 Taps BuildTaps(const BlitAxis& a, StepRange j, StepRange valid);
 // Gives every step maxTaps taps, the extra ones with weight 0, moving a step's

@@ -1,4 +1,5 @@
-// `anigif play` under Xvfb: the GTK host on the real loop, driven by keys.
+// `anigif play` under Xvfb: the GTK host on the real loop, driven by keys; the
+// window program anigif-play started by the tool.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -19,24 +20,36 @@ const std::string kTool = std::string(VELMORA_BINARY_DIR) + "/tools/anigif/anigi
 const std::regex kFrameLine(
     R"(\{"event":"FrameChanged","frameIndex":(\d+),"viaTimer":(true|false).*)");
 
+// The window's title: the file, then the frame number and count.
+std::string TitlePattern(const std::string& file, const std::string& count = "[0-9]+") {
+  return "anigif play: " + file + " \\(frame [0-9]+ of " + count + "\\)";
+}
+
 class AnigifPlayTest : public ::testing::Test {
  protected:
-  void SetUp() override {
+  void SetUp() override { gif_ = WriteGif(testsupport::PlayerLogoGif()); }
+  void TearDown() override {
+    for (const std::string& f : files_) std::remove(f.c_str());
+  }
+
+  std::string WriteGif(const std::vector<uint8_t>& bytes) {
     char name[] = "/tmp/velmora-play-XXXXXX.gif";
     const int fd = mkstemps(name, 4);
-    ASSERT_GE(fd, 0);
+    EXPECT_GE(fd, 0);
     close(fd);
-    gif_ = name;
-    const std::vector<uint8_t> bytes = testsupport::PlayerLogoGif();
-    std::ofstream(gif_, std::ios::binary)
+    std::ofstream(name, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()),
                static_cast<std::streamsize>(bytes.size()));
+    files_.push_back(name);
+    return name;
   }
-  void TearDown() override { std::remove(gif_.c_str()); }
 
-  std::unique_ptr<testsupport::ChildProcess> Play(const std::vector<std::string>& env) {
+  std::unique_ptr<testsupport::ChildProcess> Play(const std::vector<std::string>& env,
+                                                  std::vector<std::string> args = {}) {
+    if (args.empty()) args = {gif_};
     testsupport::ChildOptions o;
-    o.argv = {kTool, "play", gif_};
+    o.argv = {kTool, "play"};
+    o.argv.insert(o.argv.end(), args.begin(), args.end());
     o.environment = env;
     o.captureStdout = true;
     return std::make_unique<testsupport::ChildProcess>(o);
@@ -56,8 +69,18 @@ class AnigifPlayTest : public ::testing::Test {
     return std::make_pair(std::stoi(m[1]), m[2] == "true");
   }
 
+  std::optional<std::string> WaitForWindow(const std::string& pattern) {
+    std::optional<std::string> window;
+    for (int i = 0; i < 100 && !window; ++i) {
+      window = display_.FindWindow(pattern);
+      if (!window) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return window;
+  }
+
   testsupport::XvfbDisplay display_;
   std::string gif_;
+  std::vector<std::string> files_;
 };
 
 TEST_F(AnigifPlayTest, PlaysPausesStepsAndQuitsOnKeys) {
@@ -66,11 +89,7 @@ TEST_F(AnigifPlayTest, PlaysPausesStepsAndQuitsOnKeys) {
   auto first = NextFrame(*play, 15000);
   ASSERT_TRUE(first);
   EXPECT_TRUE(first->second);
-  std::optional<std::string> window;
-  for (int i = 0; i < 50 && !window; ++i) {
-    window = display_.FindWindow("anigif play: " + gif_);
-    if (!window) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
+  std::optional<std::string> window = WaitForWindow(TitlePattern(gif_));
   ASSERT_TRUE(window);
 
   Key(*window, "space");
@@ -100,11 +119,83 @@ TEST_F(AnigifPlayTest, PlaysPausesStepsAndQuitsOnKeys) {
   EXPECT_EQ(play->Wait(5000), 0);
 }
 
+// A small animation gets a window at a whole zoom (the smallest that makes
+// the shorter side 256 pixels, or the one asked for), and the title follows
+// the frames.
+TEST_F(AnigifPlayTest, ZoomsSmallAnimationsAndTitlesTheFrame) {
+  testsupport::GifBuilder b;
+  b.Header(20, 12, testsupport::RampTable(4));
+  for (int i = 0; i < 3; ++i) {
+    b.Control(1, 10);
+    b.SolidImage(0, 0, 20, 12, static_cast<uint8_t>(i + 1));
+  }
+  const std::string small = WriteGif(b.Trailer().Bytes());
+  struct Case {
+    std::vector<std::string> args;
+    int width, height;
+  };
+  const Case cases[] = {
+      {{small}, 20 * 22, 12 * 22},  // 12 x 22 = 264 is the first at least 256
+      {{"--zoom", "3", small}, 60, 36},
+      {{"--zoom=1", small}, 20, 12},
+  };
+  for (const Case& c : cases) {
+    auto play = Play(display_.Environment(), c.args);
+    ASSERT_TRUE(NextFrame(*play, 15000));
+    std::optional<std::string> window = WaitForWindow(TitlePattern(small, "3"));
+    ASSERT_TRUE(window) << c.args[0];
+    std::optional<testsupport::WindowGeometry> g;
+    for (int i = 0; i < 50; ++i) {
+      g = display_.Geometry(*window);
+      if (g && g->width == c.width && g->height == c.height) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ASSERT_TRUE(g);
+    EXPECT_EQ(g->width, c.width) << c.args[0];
+    EXPECT_EQ(g->height, c.height) << c.args[0];
+
+    // Paused, the title names the last frame reported.
+    Key(*window, "space");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    int last = 0;
+    for (const auto& l : play->Lines()) {
+      std::smatch m;
+      if (std::regex_match(l, m, kFrameLine)) last = std::stoi(m[1]);
+    }
+    ASSERT_GE(last, 1);
+    EXPECT_EQ(display_.Tool({"xdotool", "getwindowname", *window}),
+              "anigif play: " + small + " (frame " + std::to_string(last) + " of 3)\n");
+    // A step moves the title on.
+    while (NextFrame(*play, 0)) {
+    }
+    Key(*window, "Right");
+    auto stepped = NextFrame(*play, 5000);
+    ASSERT_TRUE(stepped);
+    std::string title;
+    for (int i = 0; i < 30; ++i) {
+      title = display_.Tool({"xdotool", "getwindowname", *window});
+      if (title.find("(frame " + std::to_string(stepped->first) + " of 3)") != std::string::npos)
+        break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    EXPECT_EQ(title,
+              "anigif play: " + small + " (frame " + std::to_string(stepped->first) + " of 3)\n");
+    Key(*window, "Escape");
+    EXPECT_EQ(play->Wait(5000), 0);
+  }
+}
+
 TEST_F(AnigifPlayTest, RefusesWhatItCannotPlay) {
   EXPECT_EQ(testsupport::RunCommand({kTool, "play", "/nonexistent/x.gif"}, display_.Environment())
                 .exitCode,
             1);
   EXPECT_EQ(testsupport::RunCommand({kTool, "play"}, display_.Environment()).exitCode, 2);
+  for (const char* zoom : {"0", "65", "x", "-2", "3.5"}) {
+    EXPECT_EQ(testsupport::RunCommand({kTool, "play", "--zoom", zoom, gif_}, display_.Environment())
+                  .exitCode,
+              2)
+        << zoom;
+  }
   // No display to open.
   EXPECT_EQ(testsupport::RunCommand(
                 {kTool, "play", gif_},

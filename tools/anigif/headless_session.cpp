@@ -1,7 +1,9 @@
 #include "headless_session.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -9,15 +11,18 @@
 #include <system_error>
 
 #include "anigif/decode/gif_parser.h"
+#include "tools/anigif/remote_load.h"
 
 namespace anigif_tool {
-
-namespace {
 
 std::string RefusedReason(const std::string& source) {
   return source +
          " was refused by the parser (no complete image, or an image without a colour table)";
 }
+
+namespace {
+
+constexpr size_t kSignatureBytes = 6;
 
 bool HasGifSignature(const std::vector<uint8_t>& bytes) {
   if (bytes.size() < 6) return false;
@@ -30,107 +35,15 @@ bool HasGifSignature(const std::vector<uint8_t>& bytes) {
 // clock are more than it takes.
 constexpr int kMaxBuildTimers = 16;
 
-// Longer than the download service's own 30 s timeout, so that one answers first.
-constexpr int kRemoteWaitMs = 45000;
-
-bool StartsWithNoCase(const std::string& s, std::string_view prefix) {
-  if (s.size() < prefix.size()) return false;
-  for (size_t i = 0; i < prefix.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(s[i])) != prefix[i]) return false;
-  }
-  return true;
-}
-
-// Passes every event on to the next sink and notes how a remote load ended.
-class RemoteRelay final : public anigif::ucAniGIFEvents {
- public:
-  explicit RemoteRelay(anigif::ucAniGIFEvents* next) : next_(next) {}
-  void Click() override {
-    if (next_) next_->Click();
-  }
-  void MouseDown(int16_t& Button, int16_t& Shift, float& X, float& Y) override {
-    if (next_) next_->MouseDown(Button, Shift, X, Y);
-  }
-  void MouseUp(int16_t& Button, int16_t& Shift, float& X, float& Y) override {
-    if (next_) next_->MouseUp(Button, Shift, X, Y);
-  }
-  void MouseMove(int16_t& Button, int16_t& Shift, float& X, float& Y) override {
-    if (next_) next_->MouseMove(Button, Shift, X, Y);
-  }
-  void LoopsEnded() override {
-    if (next_) next_->LoopsEnded();
-  }
-  void FrameChanged(int32_t FrameIndex, bool& viaTimer) override {
-    if (next_) next_->FrameChanged(FrameIndex, viaTimer);
-  }
-  void RemoteLoadComplete(float gifWidth, float gifHeight, bool& Cancel) override {
-    completed = true;
-    if (next_) next_->RemoteLoadComplete(gifWidth, gifHeight, Cancel);
-  }
-  void RemoteLoadFailure() override {
-    failed = true;
-    if (next_) next_->RemoteLoadFailure();
-  }
-  bool completed = false, failed = false;
-
- private:
-  anigif::ucAniGIFEvents* next_;
-};
-
-// Loads the address through the control's remote load, pumping the GLib main
-// context (where the download service runs) until the control reports the outcome.
-LoadResult LoadAddress(anigif::ucAniGIF& control, headless::HeadlessHost& host,
-                       anigif::ucAniGIFEvents* events, const std::string& address) {
-  RemoteRelay relay(events);
-  control.SetEvents(&relay);
-  control.LoadAnimatedGIF_Remote(address);
-  // The control loads the stream inside the completion, right after RemoteLoadComplete.
-  const bool answered =
-      net::PumpUntil([&] { return relay.completed || relay.failed; }, kRemoteWaitMs);
-  control.SetEvents(events);
-
-  LoadResult result;
-  if (!answered) {
-    host.CancelAsyncRead("remoteGIF");
-    result.outcome = LoadOutcome::DownloadFailed;
-    result.reason =
-        "no answer from " + address + " in " + std::to_string(kRemoteWaitMs / 1000) + " s";
-  } else if (relay.failed) {
-    result.outcome = LoadOutcome::DownloadFailed;
-    result.reason = "cannot load " + address +
-                    ": RemoteLoadFailure (the download failed, or it is no GIF stream of at "
-                    "least 15 bytes)";
-  } else if (control.FrameCount() == 0) {
-    result.outcome = LoadOutcome::Refused;
-    result.reason = RefusedReason(address);
-  } else {
-    result.outcome = LoadOutcome::Loaded;
-  }
-  return result;
-}
-
-// The whole stream at an address: a designer's control keeps it in GifBuffer.
-bool DownloadBytes(const std::string& address, std::vector<uint8_t>& out, std::string& reason) {
-  user::VirtualClockLoop loop;
-  net::SoupDownloadService downloads;  // outlives the host, which cancels its downloads
-  headless::HeadlessHost host(loop, 1, 1);
-  host.SetUserMode(false);
-  host.SetDownloadService(&downloads);
-  anigif::ucAniGIF control(host, nullptr);
-  const LoadResult loaded = LoadAddress(control, host, nullptr, address);
-  if (loaded.outcome == LoadOutcome::DownloadFailed) {
-    reason = loaded.reason;
-    return false;
-  }
-  // A stream that does not load is released with the failed load: no bytes.
-  out = control.Buffer().storage();
-  return true;
-}
-
 }  // namespace
 
 bool ReadFileBytes(const std::string& path, std::vector<uint8_t>& out, std::string& reason) {
   if (IsRemoteAddress(path)) return DownloadBytes(path, out, reason);
+  return ReadFilePrefix(path, SIZE_MAX, out, reason);
+}
+
+bool ReadFilePrefix(const std::string& path, size_t limit, std::vector<uint8_t>& out,
+                    std::string& reason) {
   std::error_code ec;
   const auto status = std::filesystem::status(path, ec);
   if (ec) {
@@ -157,16 +70,14 @@ bool ReadFileBytes(const std::string& path, std::vector<uint8_t>& out, std::stri
     reason = "cannot read " + path + ": larger than 256 MiB";
     return false;
   }
-  out.assign(static_cast<size_t>(size), 0);
-  if (size > 0 && !in.read(reinterpret_cast<char*>(out.data()), size)) {
+  const auto count =
+      static_cast<std::streamoff>(std::min<uint64_t>(static_cast<uint64_t>(size), limit));
+  out.assign(static_cast<size_t>(count), 0);
+  if (count > 0 && !in.read(reinterpret_cast<char*>(out.data()), count)) {
     reason = "cannot read " + path + ": read error";
     return false;
   }
   return true;
-}
-
-bool IsRemoteAddress(const std::string& path) {
-  return StartsWithNoCase(path, "http://") || StartsWithNoCase(path, "https://");
 }
 
 HeadlessSession::HeadlessSession(int widthPx, int heightPx, anigif::ucAniGIFEvents* events)
@@ -177,15 +88,13 @@ HeadlessSession::HeadlessSession(int widthPx, int heightPx, anigif::ucAniGIFEven
 LoadResult HeadlessSession::LoadFile(const std::string& path, int32_t delayAnimation) {
   if (IsRemoteAddress(path)) {
     control_.DelayAnimation(delayAnimation);
-    if (!downloads_) {
-      downloads_ = std::make_unique<net::SoupDownloadService>();
-      host_.SetDownloadService(downloads_.get());
-    }
-    return LoadAddress(control_, host_, events_, path);
+    return LoadRemote(control_, host_, events_, path, downloads_);
   }
   LoadResult result;
+  // The signature is all that is read before the control's own load; the
+  // whole stream is read again only to tell why a load failed.
   std::vector<uint8_t> bytes;
-  if (!ReadFileBytes(path, bytes, result.reason)) {
+  if (!ReadFilePrefix(path, kSignatureBytes, bytes, result.reason)) {
     result.outcome = LoadOutcome::Unreadable;
     return result;
   }
@@ -202,6 +111,10 @@ LoadResult HeadlessSession::LoadFile(const std::string& path, int32_t delayAnima
   }
 
   // The control says only that the load failed; the parser alone tells which step refused.
+  if (!ReadFileBytes(path, bytes, result.reason)) {
+    result.outcome = LoadOutcome::Unreadable;
+    return result;
+  }
   anigif::ParsedGif parsed;
   const vb::ByteArray buffer = vb::ByteArray::FromBytes(1, bytes.data(), bytes.size());
   if (anigif::ParseGifStream(buffer, parsed) == 0) {

@@ -9,8 +9,9 @@
 
 #include "anigif/surface/ucAniGIF.h"
 #include "platform/headless/headless_host.h"
-#include "platform/net/soup_download_service.h"
+#include "platform/host/async_read.h"
 #include "platform/user/virtual_clock_loop.h"
+#include "tools/anigif/remote_address.h"
 
 namespace anigif_tool {
 
@@ -58,16 +59,20 @@ class HeadlessSession {
   anigif::ucAniGIFEvents* events_;
   user::VirtualClockLoop loop_;
   // Outlives the host, which cancels its downloads when it goes.
-  std::unique_ptr<net::SoupDownloadService> downloads_;
+  std::unique_ptr<host::DownloadService> downloads_;  // made by the first remote load
   headless::HeadlessHost host_;
   anigif::ucAniGIF control_;
 };
 
-// True for an http:// or https:// address (any letter case).
-bool IsRemoteAddress(const std::string& path);
+// Why the parser refused source, for stderr.
+std::string RefusedReason(const std::string& source);
 
 // Reads a whole file; false with a reason when it cannot. An http:// or
 // https:// address is downloaded through a control's remote load.
 bool ReadFileBytes(const std::string& path, std::vector<uint8_t>& out, std::string& reason);
+// The first limit bytes of a local file (all of it when shorter), with the
+// same checks and reasons as ReadFileBytes.
+bool ReadFilePrefix(const std::string& path, size_t limit, std::vector<uint8_t>& out,
+                    std::string& reason);
 
 }  // namespace anigif_tool

@@ -1,11 +1,15 @@
 // anigif: the control on the headless host, from the command line.
 //   anigif COMMAND ARGS...   runs a command (see --help)
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "command.h"
+#include "tools/anigif/remote_address.h"
+#include "tools/anigif/remote_load.h"
+#include "tools/anigif/sibling_program.h"
 
 namespace {
 
@@ -33,7 +37,19 @@ int main(int argc, char** argv) {
     return 0;
   }
   for (const auto& c : anigif_tool::Commands()) {
-    if (word == c.name) return c.run(std::vector<std::string>(argv + 2, argv + argc));
+    if (word != c.name) continue;
+    const std::vector<std::string> args(argv + 2, argv + argc);
+    // A remote address needs the network libraries: anigif-net has them and
+    // runs the command as it is (play has its own window program).
+    const bool remote =
+        std::any_of(args.begin(), args.end(), anigif_tool::IsRemoteAddress) && word != "play";
+    if (remote && !anigif_tool::LoadsRemoteAddresses()) {
+      const anigif_tool::SiblingProgram net{VELMORA_NET_PROGRAM, VELMORA_NET_FROM_BIN,
+                                            VELMORA_NET_INSTALLED};
+      return anigif_tool::RunSiblingProgram(net, std::vector<std::string>(argv + 1, argv + argc),
+                                            "anigif");
+    }
+    return c.run(args);
   }
   std::fprintf(stderr, "anigif: unknown command '%s' (anigif --help lists the commands)\n",
                word.c_str());

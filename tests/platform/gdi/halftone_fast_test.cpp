@@ -5,7 +5,9 @@
 // clips, mirrored extents, source depths, target depths and rops.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <random>
 #include <utility>
 
@@ -194,6 +196,95 @@ TEST_P(HalftoneFastPath, AgreesWithTheGeneralPath) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, HalftoneFastPath, ::testing::ValuesIn(kCases));
+
+// The fast path's fixed point computed here, column by column: horizontal sums
+// rounded to 7 fraction bits, vertical products kept to their high 16 bits,
+// one rounding at the end. Long runs of equal columns (enlargements), which the
+// fast path computes once per run, must come out as every column would.
+TEST(HalftoneFastPath, MatchesItsFixedPointColumnByColumn) {
+  if (!kVectorUnit) GTEST_SKIP() << "no vector unit: the general path serves every stretch";
+  std::vector<StretchCase> cases(std::begin(kCases), std::end(kCases));
+  const StretchCase runs[] = {
+      {1, 20, 40, 30, 0, 0, 40, 30, 0, 0, 1, 20},  // one column widened 40 x
+      {3, 10, 50, 12, 0, 0, 50, 12, 0, 0, 3, 10},  // widened off the grid
+      {4, 6, 40, 9, 39, 0, -40, 9, 0, 0, 4, 6},    // mirrored target
+      {4, 6, 40, 9, 0, 0, 40, 9, 3, 5, -4, -6},    // mirrored source
+      {4, 12, 30, 7, -9, 0, 40, 7, 0, 0, 4, 12},   // clipped left, halved in height
+      {5, 5, 60, 5, 0, 0, 60, 5, 0, 0, 5, 5},      // widened only
+      {2, 40, 45, 21, 0, 0, 45, 21, 0, 0, 2, 40},  // about halved in height: three taps
+  };
+  cases.insert(cases.end(), std::begin(runs), std::end(runs));
+  for (const StretchCase& c : cases) {
+    std::mt19937 rng(c.sw * 7 + c.dh);
+    for (int srcBits : {8, 24}) {
+      std::vector<uint32_t> table;
+      if (srcBits == 8) {
+        for (int i = 0; i < 256; ++i) table.push_back(rng() & 0xFFFFFF);
+      }
+      Dib src(c.sw, c.sh, srcBits, table);
+      src.Paint([&](int, int) {
+        return static_cast<uint32_t>(rng() & (srcBits == 8 ? 0xFF : 0xFFFFFF));
+      });
+      const auto colour = [&](int x, int y) {
+        const uint32_t v = src.Get(x, y);
+        return srcBits == 8 ? table[v] : v;
+      };
+      for (int dstBits : {24, 32}) {
+        for (const gdi::Rop rop : {gdi::Rop::Copy, gdi::Rop::And, gdi::Rop::Or}) {
+          Dib dst(c.dw, c.dh, dstBits);
+          const auto background = [](int x, int y) {
+            return static_cast<uint32_t>(0x5AC3E1 ^ (x * 0x030507 + y * 0x0B0D11)) & 0xFFFFFF;
+          };
+          dst.Paint(background);
+          const gdi::BlitJob job = JobOf(dst, src, c, rop);
+          const gdi::Taps tx = gdi::BuildTaps(job.ax, job.jx, job.kx);
+          const gdi::Taps ty = gdi::BuildTaps(job.ay, job.jy, job.ky);
+          ASSERT_TRUE(gdi::RunHalftoneTwoTaps(job, tx, ty));
+          // Horizontal sum of channel ch for source step ky at destination step j.
+          const auto across = [&](int64_t ky, size_t cj, int ch) {
+            uint32_t sum = 0;
+            for (int t = 0; t < tx.Count(cj); ++t) {
+              const uint32_t v = colour(static_cast<int>(job.ax.SourceAt(tx.first[cj] + t)),
+                                        static_cast<int>(job.ay.SourceAt(ky)));
+              sum += tx.weights[tx.begin[cj] + t] * ((v >> (8 * ch)) & 0xFF);
+            }
+            return (sum + 16) >> 5;
+          };
+          for (int64_t i = job.jy.first; i < job.jy.end; ++i) {
+            const size_t ri = static_cast<size_t>(i - job.jy.first);
+            for (int64_t j = job.jx.first; j < job.jx.end; ++j) {
+              const size_t cj = static_cast<size_t>(j - job.jx.first);
+              uint32_t v = 0;
+              for (int ch = 0; ch < 3; ++ch) {
+                uint32_t level;
+                if (ty.Count(ri) == 1) {
+                  level = (across(ty.first[ri], cj, ch) + 64) >> 7;
+                } else {
+                  uint32_t sum = 0;
+                  for (int t = 0; t < ty.Count(ri); ++t)
+                    sum +=
+                        (across(ty.first[ri] + t, cj, ch) * (ty.weights[ty.begin[ri] + t] << 3)) >>
+                        16;
+                  level = (sum + 32) >> 6;
+                }
+                v |= std::min<uint32_t>(level, 255) << (8 * ch);
+              }
+              const int x = static_cast<int>(job.ax.DestAt(j)),
+                        y = static_cast<int>(job.ay.DestAt(i));
+              const uint32_t bg = background(x, y);
+              const uint32_t want = rop == gdi::Rop::Copy  ? v
+                                    : rop == gdi::Rop::And ? (bg & v)
+                                                           : (bg | v);
+              ASSERT_EQ(dst.Get(x, y) & 0xFFFFFF, want)
+                  << c.sw << "x" << c.sh << "->" << c.dw << "x" << c.dh << " " << srcBits << "->"
+                  << dstBits << " rop " << static_cast<int>(rop) << " at " << x << "," << y;
+            }
+          }
+        }
+      }
+    }
+  }
+}
 
 // Which stretches the fast path takes: up to three taps on each axis, more
 // left to the general path without drawing anything.
