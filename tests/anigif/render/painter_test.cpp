@@ -295,22 +295,15 @@ TEST_F(PainterTest, DisposalTwoShowsTheBackgroundColourWhenUsed) {
   control_->SolidBkgColorUsed(true);
   control_->SolidBkgColor(static_cast<int32_t>(ColorRef(kYellow)));
   ASSERT_TRUE(Load(ThreeLayers(2, false)));
+  const uint32_t R = Px(kRed), G = Px(kGreen), B = Px(kBlue), Y = Px(kYellow);
   host_->Paint();
+  ExpectSurface(Snapshot(), std::vector<uint32_t>(16, R));
   control_->Action(3);
+  ExpectSurface(Snapshot(), {G, G, R, R, G, G, R, R, R, R, R, R, R, R, R, R});
   control_->Action(3);
-  const uint32_t R = Px(kRed), B = Px(kBlue), Y = Px(kYellow);
-  // Frame 3 is added to a canvas freshly filled with the background colour:
-  // only what the mask keeps of earlier frames shows, and the quarter that
-  // frame 2 gave back is background.
-  const std::vector<uint32_t> s = Snapshot();
-  EXPECT_EQ(s[0], Y);
-  EXPECT_EQ(s[5], Y);
-  EXPECT_EQ(s[10], B);
-  EXPECT_EQ(s[15], B);
-  // Red areas only earlier frames covered: the canvas there now holds the
-  // background colour (frame 3 is drawn over a fresh fill).
-  EXPECT_EQ(s[3], Y);
-  (void)R;
+  // The quarter that frame 2 gave back shows the background colour; what
+  // frame 1 drew elsewhere stays.
+  ExpectSurface(Snapshot(), {Y, Y, R, R, Y, Y, R, R, R, R, B, B, R, R, B, B});
 }
 
 TEST_F(PainterTest, DisposalThreeRestoresTheCanvasAsItWasBeforeTheFrame) {
@@ -328,9 +321,10 @@ TEST_F(PainterTest, DisposalThreeRestoresTheCanvasAsItWasBeforeTheFrame) {
   ExpectSurface(Snapshot(), {S, R, R, R, R, R, R, R, R, R, B, B, R, R, B, B});
 }
 
-TEST_F(PainterTest, CanvasWithBackgroundShowsTheColourWhereOnlyEarlierFramesDrew) {
+TEST_F(PainterTest, CanvasWithBackgroundKeepsWhatEarlierFramesDrew) {
   // Frame 2 is transparent (index 3, unused in its pixels), so a canvas is made;
-  // frame 1 covers the screen opaquely, so no mask.
+  // frame 1 covers the screen opaquely, so no mask. Most optimised animations
+  // look like this: later frames are patches over the first.
   GifBuilder b;
   b.Header(4, 4, kTable);
   b.Control(1, 10).Image(Spec(0, 0, 4, 4, Solid(4, 4, 0)));
@@ -340,7 +334,7 @@ TEST_F(PainterTest, CanvasWithBackgroundShowsTheColourWhereOnlyEarlierFramesDrew
   ASSERT_TRUE(Load(b.Trailer().Bytes()));
   ASSERT_NE(control_->CanvasData().Bitmap, nullptr);
   ASSERT_EQ(control_->CanvasData().MaskBitmap, nullptr);
-  const uint32_t R = Px(kRed), G = Px(kGreen), Y = Px(kYellow);
+  const uint32_t R = Px(kRed), G = Px(kGreen);
   host_->Paint();
   control_->Action(3);
   ExpectSurface(Snapshot(), {G, G, R, R, G, G, R, R, R, R, R, R, R, R, R, R});
@@ -349,8 +343,42 @@ TEST_F(PainterTest, CanvasWithBackgroundShowsTheColourWhereOnlyEarlierFramesDrew
   control_->SolidBkgColor(static_cast<int32_t>(ColorRef(kYellow)));
   control_->Action(3);  // frame 1 again
   ExpectSurface(Snapshot(), std::vector<uint32_t>(16, R));
-  control_->Action(3);  // frame 2 over a canvas freshly filled with yellow
-  ExpectSurface(Snapshot(), {G, G, Y, Y, G, G, Y, Y, Y, Y, Y, Y, Y, Y, Y, Y});
+  control_->Action(3);  // frame 2 added to the canvas as frame 1 left it
+  ExpectSurface(Snapshot(), {G, G, R, R, G, G, R, R, R, R, R, R, R, R, R, R});
+}
+
+TEST_F(PainterTest, CanvasWithBackgroundShowsTheColourWhereTransparencyLeavesItOpen) {
+  // Frame 1 has a transparent pixel at (0, 0), frame 2 a disposal-3 patch,
+  // frame 3 a patch at the bottom right: the hole shows the background colour,
+  // stretched too, and the canvas itself never takes the colour.
+  const uint32_t R = Px(kRed), G = Px(kGreen), B = Px(kBlue), Y = Px(kYellow);
+  const std::vector<std::vector<uint32_t>> expected = {
+      {Y, R, R, R, R, R, R, R, R, R, R, R, R, R, R, R},
+      {G, G, R, R, G, G, R, R, R, R, R, R, R, R, R, R},
+      {Y, R, R, R, R, R, R, R, R, R, B, B, R, R, B, B},
+  };
+  for (int scale : {1, 2}) {
+    SCOPED_TRACE(scale);
+    MakeControl(4 * scale, 4 * scale);
+    control_->DelayAnimation(0);
+    control_->SolidBkgColorUsed(true);
+    control_->SolidBkgColor(static_cast<int32_t>(ColorRef(kYellow)));
+    ASSERT_TRUE(Load(ThreeLayers(3, true)));
+    ASSERT_NE(control_->CanvasData().MaskBitmap, nullptr);
+    for (size_t frame = 0; frame < expected.size(); ++frame) {
+      SCOPED_TRACE(frame + 1);
+      if (frame == 0) {
+        host_->Paint();
+      } else {
+        control_->Action(3);
+      }
+      std::vector<uint32_t> sampled;
+      for (int y = 0; y < 4; ++y) {
+        for (int x = 0; x < 4; ++x) sampled.push_back(At(x * scale, y * scale));
+      }
+      ExpectSurface(sampled, expected[frame]);
+    }
+  }
 }
 
 // ---- placement with offsets ----
