@@ -2,6 +2,7 @@
 //   anigif COMMAND ARGS...   runs a command (see --help)
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -33,7 +34,16 @@ int main(int argc, char** argv) {
     return 0;
   }
   for (const auto& c : anigif_tool::Commands()) {
-    if (word == c.name) return c.run(std::vector<std::string>(argv + 2, argv + argc));
+    if (word != c.name) continue;
+    // The host stops what the control throws at each notification; anything
+    // else that gets this far ends the command with its reason, never in a
+    // terminate.
+    try {
+      return c.run(std::vector<std::string>(argv + 2, argv + argc));
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "anigif %s: %s\n", c.name, e.what());
+      return 1;
+    }
   }
   std::fprintf(stderr, "anigif: unknown command '%s' (anigif --help lists the commands)\n",
                word.c_str());
