@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "anigif/animate/timer_binding.h"
 #include "animation_gifs.h"
 #include "animation_rig.h"
+#include "platform/base/runtime_error.h"
 #include "tests/support/ucanigif_internals.h"
 
 namespace anigif::testing {
@@ -240,6 +242,34 @@ TEST_F(HandlerReentryTest, ARestartFromLoopsEndedPlaysTheLoopsAgain) {
   EXPECT_EQ(c().Action(), kStopped);
 }
 
+// ---- A handler that throws ----
+
+TEST_F(HandlerReentryTest, WhatAHandlerThrowsInATickStopsAtTheTimerAndTheLoopGoesOn) {
+  LoadImmediate(SolidFramesGif({100, 100, 100}));
+  int thrown = 0;
+  rig.log.onFrameChanged = [&](int32_t, bool viaTimer) {
+    if (!viaTimer || thrown >= 2) return;
+    ++thrown;
+    if (thrown == 1) throw std::runtime_error("handler failed");
+    throw vb::RuntimeError(vb::kErrOverflow, "handler", "Overflow");
+  };
+  const size_t before = animate::TimerFaults().Count();
+  ::testing::internal::CaptureStderr();
+  loop.Advance(100);
+  EXPECT_EQ(animate::TimerFaults().Count(), before + 1);
+  // The tick ended in the handler: it did not arm the next frame.
+  EXPECT_FALSE(rig.ArmedInterval());
+  c().Action(4);
+  loop.Advance(100);
+  ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(thrown, 2);
+  EXPECT_EQ(animate::TimerFaults().Count(), before + 2);
+  c().Action(4);
+  loop.Advance(300);
+  EXPECT_EQ(rig.log.TimerFrames(), (std::vector<int32_t>{1, 1, 1, 2, 3}));
+  EXPECT_EQ(c().Action(), kPlaying);
+}
+
 // ---- Destroying the control from a handler ----
 
 TEST_F(HandlerReentryTest, DestroyedInFrameChangedDuringATick) {
@@ -323,14 +353,14 @@ TEST_P(RestartWithCommandTest, TheHandlersCommandStands) {
   EXPECT_EQ(rig.log.TimerFrames().size(), static_cast<size_t>(p.ticksAfter));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, RestartWithCommandTest,
-    ::testing::Values(RestartCase{"Stop", 0, kStopped, 1, std::nullopt, 0},
-                      RestartCase{"PauseWhileStopped", 2, kStopped, 1, std::nullopt, 0},
-                      RestartCase{"Step", 3, kPaused, 2, std::nullopt, 0},
-                      RestartCase{"Play", 1, kPlaying, 1, 100u, 5},
-                      RestartCase{"Restart", 4, kPlaying, 1, 100u, 5}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, RestartWithCommandTest,
+                         ::testing::Values(RestartCase{"Stop", 0, kStopped, 1, std::nullopt, 0},
+                                           RestartCase{"PauseWhileStopped", 2, kStopped, 1,
+                                                       std::nullopt, 0},
+                                           RestartCase{"Step", 3, kPaused, 2, std::nullopt, 0},
+                                           RestartCase{"Play", 1, kPlaying, 1, 100u, 5},
+                                           RestartCase{"Restart", 4, kPlaying, 1, 100u, 5}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(HandlerReentryTest, ARestartWhoseHandlerLoadsLeavesTheNewGifToItsOwnCourse) {
   LoadImmediate(SolidFramesGif({100, 100}));

@@ -3,6 +3,7 @@
 // background, placement with offsets, mirroring and the design-mode outline.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 
 #include "tests/anigif/render/render_fixture.h"
@@ -393,6 +394,71 @@ std::vector<uint8_t> Halves(int frames) {
   b.Header(40, 8, kTable);
   for (int i = 0; i < frames; ++i) b.Control(1, 10).Image(Spec(0, 0, 40, 8, p));
   return b.Trailer().Bytes();
+}
+
+// A frame whose rectangle lies beyond 32 bits cannot be placed on any
+// surface: it is not drawn, the paint raises nothing, and the same frame
+// shows again once the offset is back in range.
+TEST_F(PainterTest, AFrameThatCannotBePlacedIsNotDrawn) {
+  constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+  constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
+  struct Case {
+    const char* name;
+    uint16_t left, top;
+    int client;  // a square client; with stretch mode 2 it sets the scale
+    int32_t stretch;
+    int32_t offsetX, offsetY;
+  } cases[] = {
+      {"unscaled one past the last column", 1, 0, 2, 0, kMax, 0},
+      {"unscaled one past the last row", 0, 1, 2, 0, 0, kMax},
+      {"scaled past the last column", 0, 0, 8, 2, kMax, 0},
+      {"scaled past the first row", 0, 0, 8, 2, 0, kMin},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GifBuilder b;
+    b.Header(2, 2, kTable).Image(Spec(c.left, c.top, 1, 1, Solid(1, 1, 1))).Trailer();
+    MakeControl(c.client, c.client);
+    control_->Stretch(c.stretch);
+    ASSERT_TRUE(Load(b.Bytes()));
+    ASSERT_EQ(control_->CanvasData().Bitmap, nullptr);
+    control_->OffsetX(c.offsetX);
+    control_->OffsetY(c.offsetY);
+    EXPECT_FALSE(Internals::DrawFrame(*control_, 1, host_->hDC()));
+    host_->Paint();
+    EXPECT_EQ(host_->Faults().Count(), 0u) << host_->Faults().First();
+    for (uint32_t p : Snapshot()) ASSERT_EQ(p, Px(kBack));
+
+    control_->OffsetX(0);
+    control_->OffsetY(0);
+    EXPECT_TRUE(Internals::DrawFrame(*control_, 1, host_->hDC()));
+    // Stretch mode 2 scales the 1 x 1 image to the whole client.
+    const int scale = c.stretch == 2 ? c.client : 1;
+    EXPECT_EQ(At(c.left * scale, c.top * scale), Px(kGreen));
+  }
+}
+
+// Composed drawing puts the canvas at the unscaled offsets: the extreme
+// offsets still place it (outside the surface) and nothing is raised.
+TEST_F(PainterTest, ComposedDrawingAtTheExtremeOffsetsRaisesNothing) {
+  constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+  constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
+  for (int32_t stretch : {0, 2}) {
+    for (int32_t offset : {kMax, kMin, kMax - 3}) {
+      SCOPED_TRACE(std::to_string(stretch) + " " + std::to_string(offset));
+      MakeControl(8, 8);
+      control_->Stretch(stretch);
+      control_->DelayAnimation(0);
+      ASSERT_TRUE(Load(ThreeLayers(1, true)));
+      ASSERT_NE(control_->CanvasData().Bitmap, nullptr);
+      control_->OffsetX(offset);
+      control_->OffsetY(offset);
+      host_->Paint();
+      control_->Action(3);
+      EXPECT_EQ(host_->Faults().Count(), 0u) << host_->Faults().First();
+      for (uint32_t p : Snapshot()) ASSERT_EQ(p, Px(kBack));
+    }
+  }
 }
 
 TEST_F(PainterTest, DirectDrawingScalesTheOffsetWithTheFrame) {

@@ -34,8 +34,8 @@ class Recorder final : public ucAniGIFEvents {
   std::vector<std::pair<int32_t, bool>> frameChanges;
   std::vector<std::pair<float, float>> completes;
   int failures = 0;
-  bool cancel = false;               // what the RemoteLoadComplete handler answers
-  std::function<void()> onComplete;  // runs inside RemoteLoadComplete
+  bool cancel = false;                   // what the RemoteLoadComplete handler answers
+  std::function<void()> onComplete;      // runs inside RemoteLoadComplete
   std::function<void()> onFrameChanged;  // runs inside FrameChanged
 };
 
