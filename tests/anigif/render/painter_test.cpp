@@ -322,6 +322,29 @@ TEST_F(PainterTest, DisposalThreeRestoresTheCanvasAsItWasBeforeTheFrame) {
   ExpectSurface(Snapshot(), {S, R, R, R, R, R, R, R, R, R, B, B, R, R, B, B});
 }
 
+TEST_F(PainterTest, ATransparentPatchKeepsWhatEarlierFramesDrewUnderItsHoles) {
+  // Frame 1 covers the screen in red; frame 2's left half is transparent
+  // (index 3), its right half green; frame 3's disposal 2 gives the canvas a
+  // mask. Under frame 2's holes the mask must stay opaque for frame 1's red.
+  std::vector<uint8_t> patch;
+  for (int y = 0; y < 4; ++y) {
+    for (int x = 0; x < 4; ++x) patch.push_back(x < 2 ? 3 : 1);
+  }
+  GifBuilder b;
+  b.Header(4, 4, kTable);
+  b.Control(1, 10).Image(Spec(0, 0, 4, 4, Solid(4, 4, 0)));
+  b.Control(1, 10, uint8_t{3}).Image(Spec(0, 0, 4, 4, patch));
+  b.Control(2, 10).Image(Spec(3, 3, 1, 1, Solid(1, 1, 2)));
+  MakeControl(4, 4);
+  control_->DelayAnimation(0);
+  ASSERT_TRUE(Load(b.Trailer().Bytes()));
+  ASSERT_NE(control_->CanvasData().MaskBitmap, nullptr);
+  const uint32_t R = Px(kRed), G = Px(kGreen);
+  host_->Paint();
+  control_->Action(3);
+  ExpectSurface(Snapshot(), {R, R, G, G, R, R, G, G, R, R, G, G, R, R, G, G});
+}
+
 TEST_F(PainterTest, CanvasWithBackgroundKeepsWhatEarlierFramesDrew) {
   // Frame 2 is transparent (index 3, unused in its pixels), so a canvas is made;
   // frame 1 covers the screen opaquely, so no mask. Most optimised animations
