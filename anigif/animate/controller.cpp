@@ -48,6 +48,7 @@ int32_t ucAniGIF::Action() const {
 
 void ucAniGIF::Action(int32_t Act) {
   if (currentFrame_ == 0 || !UserMode()) return;
+  ++commandSerial_;
   switch (Act) {
     case kActionStop:
       SetAnimationTimer(kModeStop);
@@ -84,11 +85,15 @@ void ucAniGIF::Action(int32_t Act) {
       host_.Refresh();
       const std::weak_ptr<int> alive = lifeToken_;
       const uint64_t generation = loadGeneration_;
+      const uint64_t command = commandSerial_;
       RaiseFrameChanged(1, false);
       // The handler may have destroyed the control, replaced or cleared the
-      // GIF, or given a command of its own (paused, stepped, played): then
-      // this restart has nothing left to start.
-      if (alive.expired() || generation != loadGeneration_ || animationState_ != kStopped) return;
+      // GIF, given a command of its own (stopped, paused, stepped, played) or
+      // resumed it: then this restart has nothing left to start.
+      if (alive.expired() || generation != loadGeneration_ || command != commandSerial_ ||
+          animationState_ != kStopped) {
+        return;
+      }
       SetAnimationTimer(kModeFrameTimer);
       break;
     }

@@ -35,6 +35,11 @@ Registry& Bindings() {
   return *registry;
 }
 
+host::ContainedFaults& Faults() {
+  static host::ContainedFaults* faults = new host::ContainedFaults;
+  return *faults;
+}
+
 Registry::iterator FindBlock(uintptr_t block) {
   Registry& bindings = Bindings();
   for (auto it = bindings.begin(); it != bindings.end(); ++it) {
@@ -59,7 +64,9 @@ void BindingTimerProc(user::HWND window, user::UINT message, user::UINT_PTR id, 
   auto* target = reinterpret_cast<ucAniGIF*>(binding->target);
   // Both tick methods take exactly the four arguments a timer passes.
   if (target == nullptr || binding->paramCount != kTimerParamCount) return;
-  try {
+  // Nothing may unwind into the system's message loop (a run-time error of
+  // the tick, or whatever a host's event handler threw): the tick ends there.
+  Faults().Run("timer tick", [&] {
     switch (binding->ordinal) {
       case kOrdinalTimerTick:
         target->TimerTick(window, message, id, time);
@@ -70,10 +77,11 @@ void BindingTimerProc(user::HWND window, user::UINT message, user::UINT_PTR id, 
       default:
         break;
     }
-  } catch (const vb::RuntimeError&) {
-    // A run-time error must not unwind into the system's message loop; the
-    // tick that raised it simply ends.
-  }
+  });
+}
+
+const host::ContainedFaults& TimerFaults() {
+  return Faults();
 }
 
 uintptr_t BindingEntry() {

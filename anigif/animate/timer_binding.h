@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/host/contained_faults.h"
 #include "platform/user/user.h"
 
 namespace anigif::animate {
@@ -39,6 +40,9 @@ inline constexpr const char* kNoCallbackMessage = "Callback address not found.";
 
 // The one callback every binding hands to SetTimer.
 void BindingTimerProc(user::HWND window, user::UINT message, user::UINT_PTR id, user::DWORD time);
+
+// What the ticks threw and BindingTimerProc stopped before the message loop.
+const host::ContainedFaults& TimerFaults();
 
 // The entry address a successful MakeCallbackThunk returns (nonzero).
 uintptr_t BindingEntry();

@@ -37,6 +37,11 @@ const std::array<uint8_t, 768>& IndexPalette() {
 
 void WriteFrameGifHeader(const vb::ByteArray& GifBuffer, vb::ByteArray& FrameGif) {
   std::memcpy(At(FrameGif, 1, 13), At(GifBuffer, 1, 13), 13);
+  // The parser takes the signature in any letter case, the picture loader only
+  // in its canonical one: the re-packaged frame carries that, version kept.
+  uint8_t* signature = At(FrameGif, 1, 6);
+  std::memcpy(signature, "GIF", 3);
+  signature[5] = 'a';
   std::memcpy(At(FrameGif, 14, 768), IndexPalette().data(), 768);
   *At(FrameGif, 11, 1) |= kGlobalTable256;
 }

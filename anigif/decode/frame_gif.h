@@ -23,6 +23,7 @@ inline constexpr int32_t kFrameGifControlBytes = 8;
 const std::array<uint8_t, 768>& IndexPalette();
 
 // Positions 1-781 of FrameGif (indexed from 1): the stream's first 13 bytes with
+// the signature in its canonical letter case ("GIF87a" or "GIF89a") and
 // position 11 OR 0x87 (a 256-entry global table), then the index palette.
 // Raises the subscript error (9) when either array is too short.
 void WriteFrameGifHeader(const vb::ByteArray& GifBuffer, vb::ByteArray& FrameGif);

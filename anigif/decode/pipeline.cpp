@@ -144,6 +144,9 @@ int32_t ucAniGIF::LoadGifBuffer() {
     result = n;
     try {
       if (n != 0) {
+        // Every load counts its passes from its own stream's loop count, also
+        // one that leaves the start to the host or builds its frames later.
+        loopsRemaining_ = ImageInfo_.Loops;
         ScratchBytes.clear();
         ScratchBytes.shrink_to_fit();
         ReadPos = 0;

@@ -8,6 +8,7 @@
 // elsewhere), ANDed onto the target before the colours are ORed in.
 #include <algorithm>
 #include <array>
+#include <optional>
 
 #include "anigif/render/background.h"
 #include "anigif/render/placement.h"
@@ -69,19 +70,20 @@ bool ucAniGIF::DrawFrame(int32_t i, gdi::HDC T) {
   const bool stretched = IsStretched(ImageInfo_.ScaleX, ImageInfo_.ScaleY);
   const GifFrame f = Frames(i);
   if (Canvas.Bitmap == nullptr) {
-    const DrawRect r = DirectFrameRect(f.Left, f.Top, f.Width, f.Height, offsetX_, offsetY_,
-                                       ImageInfo_.ScaleX, ImageInfo_.ScaleY);
-    BlitFrame(i, T, stretched, r.x, r.y, r.cx, r.cy);
+    const std::optional<DrawRect> r = PlacedFrameRect(
+        f.Left, f.Top, f.Width, f.Height, offsetX_, offsetY_, ImageInfo_.ScaleX, ImageInfo_.ScaleY);
+    if (!r) return false;  // beyond every surface: nothing to draw
+    BlitFrame(i, T, stretched, r->x, r->y, r->cx, r->cy);
     return true;
   }
 
   std::vector<uint8_t> maskSave;
   std::vector<uint8_t> canvasSave;
   UpdateCanvas(i, false, maskSave, canvasSave);
-  // Frame 1 lands on a canvas just cleared to black (unless a background is
-  // filled first); its transparency mask would AND black with black, so that
-  // whole pass is skipped. The OR of its colours gives the same canvas.
-  skipMaskOnBlack_ = (i == 1) && !solidBkgColorUsed_;
+  // Frame 1 lands on a canvas just cleared to black; its transparency mask
+  // would AND black with black, so that whole pass is skipped. The OR of its
+  // colours gives the same canvas.
+  skipMaskOnBlack_ = (i == 1);
   BlitFrame(i, Canvas.DC, false, f.Left, f.Top, f.Width, f.Height);
   skipMaskOnBlack_ = false;
   const DrawRect r = ComposedRect(offsetX_, offsetY_, host_.ScaleWidth(), host_.ScaleHeight());
@@ -97,7 +99,10 @@ void ucAniGIF::BlitFrame(int32_t Index, gdi::HDC T, bool Stretched, int32_t x, i
   const int32_t W = ImageInfo_.Width;
   const int32_t H = ImageInfo_.Height < 0 ? -ImageInfo_.Height : ImageInfo_.Height;
 
-  if (solidBkgColorUsed_) {
+  // The background goes on the control's surface, never into the canvas: the
+  // canvas keeps what earlier frames drew, and the colour shows wherever
+  // transparency and disposal leave the composed picture open.
+  if (solidBkgColorUsed_ && T != Canvas.DC) {
     FillBackground(T, solidBkgColor_, BackgroundRect(W, H, ImageInfo_.ScaleX, ImageInfo_.ScaleY));
   }
 

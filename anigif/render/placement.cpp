@@ -10,6 +10,9 @@ namespace {
 int32_t Scaled(float scale, int64_t value) {
   return Nearest(static_cast<double>(scale) * static_cast<double>(value));
 }
+bool ScaledFits(float scale, int64_t value) {
+  return NearestFits(static_cast<double>(scale) * static_cast<double>(value));
+}
 }  // namespace
 
 DrawRect DirectFrameRect(int32_t left, int32_t top, int32_t width, int32_t height, int32_t offsetX,
@@ -20,6 +23,16 @@ DrawRect DirectFrameRect(int32_t left, int32_t top, int32_t width, int32_t heigh
   r.cx = Scaled(scaleX, width);
   r.cy = Scaled(scaleY, height);
   return r;
+}
+
+std::optional<DrawRect> PlacedFrameRect(int32_t left, int32_t top, int32_t width, int32_t height,
+                                        int32_t offsetX, int32_t offsetY, float scaleX,
+                                        float scaleY) {
+  if (!ScaledFits(scaleX, int64_t{offsetX} + left) || !ScaledFits(scaleY, int64_t{offsetY} + top) ||
+      !ScaledFits(scaleX, width) || !ScaledFits(scaleY, height)) {
+    return std::nullopt;
+  }
+  return DirectFrameRect(left, top, width, height, offsetX, offsetY, scaleX, scaleY);
 }
 
 DrawRect ComposedRect(int32_t offsetX, int32_t offsetY, float clientWidth, float clientHeight) {

@@ -3,6 +3,7 @@
 // fields, the offsets and the scale factors. Pure; every value is rounded to
 // the nearest integer on its own, ties to even.
 #include <cstdint>
+#include <optional>
 
 namespace anigif {
 
@@ -18,6 +19,12 @@ struct DrawRect {
 // position, so a frame and its offset move as one picture.
 DrawRect DirectFrameRect(int32_t left, int32_t top, int32_t width, int32_t height, int32_t offsetX,
                          int32_t offsetY, float scaleX, float scaleY);
+
+// The same rectangle, or nothing when one of its values lies outside 32 bits:
+// a frame that far out cannot be placed on any surface, so it is not drawn.
+std::optional<DrawRect> PlacedFrameRect(int32_t left, int32_t top, int32_t width, int32_t height,
+                                        int32_t offsetX, int32_t offsetY, float scaleX,
+                                        float scaleY);
 
 // Composed drawing: the whole canvas at the unscaled offsets, as large as the
 // client area.

@@ -14,10 +14,14 @@ constexpr int32_t kModeShrinkOnly = 3;
 constexpr int32_t kModeNatural = 4;
 }  // namespace
 
+bool NearestFits(double value) {
+  return value > -2147483648.5 && value < 2147483647.5;
+}
+
 int32_t Nearest(double value) {
   // The limits are compared before the conversion, which would be undefined
   // for a NaN or an out-of-range value.
-  if (!(value > -2147483648.5 && value < 2147483647.5)) vb::RaiseOverflow();
+  if (!NearestFits(value)) vb::RaiseOverflow();
   const double down = std::floor(value);
   const double diff = value - down;
   double rounded = down;

@@ -10,6 +10,9 @@ namespace anigif {
 // the host's integer conversion does.
 int32_t Nearest(double value);
 
+// True when Nearest(value) has a 32-bit result rather than the overflow error.
+bool NearestFits(double value);
+
 // Width/Height in: the client size, out: the drawn size. W and H are the natural
 // size. Returns false and changes nothing when W or H is below 1 in a mode that
 // divides by them (1, 2, 3 and the values outside 0..4): such an image has no

@@ -1,5 +1,7 @@
 // The stored properties: fourteen keys written and read in a fixed order, with
 // the GIF stream itself travelling under "GIF".
+#include <memory>
+
 #include "anigif/surface/ucAniGIF.h"
 
 namespace anigif {
@@ -52,7 +54,14 @@ void ucAniGIF::OnReadProperties(const store::PropertyBag& bag) {
   offsetX_ = store::CLng(bag.ReadProperty("OffsetX", int32_t{0}));
   offsetY_ = store::CLng(bag.ReadProperty("OffsetY", int32_t{0}));
 
-  if (LoadGifBuffer() != 0) {
+  // A handler raised by the load may destroy the control or load another GIF
+  // into it; the stored count belongs to this stream only. The load's own
+  // ClearGif moves the generation on by exactly one.
+  const std::weak_ptr<int> alive = lifeToken_;
+  const uint64_t generation = loadGeneration_ + 1;
+  const bool loaded = LoadGifBuffer() != 0;
+  if (alive.expired() || generation != loadGeneration_) return;
+  if (loaded) {
     // Read last: every load resets Loops to the stream's own count.
     const int32_t loops = store::CLng(bag.ReadProperty("Loops", ImageInfo_.Loops));
     ImageInfo_.Loops = loops;

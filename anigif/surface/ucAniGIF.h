@@ -203,6 +203,7 @@ class ucAniGIF final : public host::HostedControl {
   int32_t builtFrames_ = 0;       // frames drawn into the strip so far
   bool skipMaskOnBlack_ = false;  // the painter adds frame 1 to a freshly cleared canvas
   uint64_t loadGeneration_ = 0;   // bumped by every ClearGif; a tick re-checks it
+  uint64_t commandSerial_ = 0;    // bumped by every Action command; a restart re-checks it
   // Expires with the instance: code that raised an event checks it before it
   // touches the instance again (a handler may destroy the control).
   std::shared_ptr<int> lifeToken_ = std::make_shared<int>(0);

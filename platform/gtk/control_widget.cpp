@@ -1,6 +1,7 @@
 #include "platform/gtk/control_widget.h"
 
 #include <cmath>
+#include <utility>
 
 #include "platform/base/runtime_error.h"
 #include "platform/gtk/cursor_shape.h"
@@ -33,11 +34,26 @@ float Convert(float value, host::ScaleUnit from, host::ScaleUnit to) {
   return value * PixelsPer(from) / PixelsPer(to);
 }
 
+host::ContainedFaults& WidgetFaults() {
+  static host::ContainedFaults* faults = new host::ContainedFaults;
+  return *faults;
+}
+
+// Delivers one notification to the control; nothing it throws reaches GTK.
+template <typename F>
+void Deliver(const char* where, F&& notification) {
+  WidgetFaults().Run(where, std::forward<F>(notification));
+}
+
 int PenStyleOf(int32_t drawStyle) {
   // Draw styles 0..6 are the pen styles of the same number.
   return drawStyle >= 0 && drawStyle <= 6 ? drawStyle : gdi::PS_SOLID;
 }
 }  // namespace
+
+const host::ContainedFaults& ControlWidget::Faults() {
+  return WidgetFaults();
+}
 
 ControlWidget::ControlWidget(user::HWND containerWindow, int widthPx, int heightPx)
     : container_(containerWindow) {
@@ -80,11 +96,11 @@ void ControlWidget::SetBackColor(uint32_t colorref) {
 }
 
 void ControlWidget::ReadProperties(const store::PropertyBag& bag) {
-  if (control_ != nullptr) control_->OnReadProperties(bag);
+  if (control_ != nullptr) Deliver("property read", [&] { control_->OnReadProperties(bag); });
 }
 
 void ControlWidget::WriteProperties(store::PropertyBag& bag) {
-  if (control_ != nullptr) control_->OnWriteProperties(bag);
+  if (control_ != nullptr) Deliver("property write", [&] { control_->OnWriteProperties(bag); });
 }
 
 // ---- Surface and painting ----
@@ -135,7 +151,7 @@ void ControlWidget::PaintSurface() {
   surface_.Fill(backColor_);
   ++paints_;
   stale_ = false;
-  if (control_ != nullptr) control_->OnPaint();
+  if (control_ != nullptr) Deliver("paint", [&] { control_->OnPaint(); });
   surface_.MarkDirty();
 }
 
@@ -166,7 +182,7 @@ gboolean ControlWidget::OnDraw(GtkWidget*, cairo_t* cr, gpointer data) {
 void ControlWidget::OnSizeAllocate(GtkWidget*, GdkRectangle* allocation, gpointer data) {
   auto* self = static_cast<ControlWidget*>(data);
   if (self->Resize(allocation->width, allocation->height) && self->control_ != nullptr) {
-    self->control_->OnResize();
+    Deliver("resize", [&] { self->control_->OnResize(); });
   }
 }
 
@@ -176,7 +192,8 @@ void ControlWidget::SetExtent(float widthTwips, float heightTwips) {
   gtk_widget_set_size_request(area_, width, height);
   // The control relies on its resize notification arriving before this returns;
   // the allocation that follows finds the surface already at that size.
-  if (Resize(width, height) && control_ != nullptr) control_->OnResize();
+  if (Resize(width, height) && control_ != nullptr)
+    Deliver("resize", [&] { control_->OnResize(); });
   gtk_widget_queue_resize(area_);
 }
 
@@ -184,13 +201,13 @@ void ControlWidget::OnMap(GtkWidget*, gpointer data) {
   auto* self = static_cast<ControlWidget*>(data);
   self->mapped_ = true;
   self->stale_ = true;
-  if (self->control_ != nullptr) self->control_->OnShow();
+  if (self->control_ != nullptr) Deliver("show", [&] { self->control_->OnShow(); });
 }
 
 void ControlWidget::OnUnmap(GtkWidget*, gpointer data) {
   auto* self = static_cast<ControlWidget*>(data);
   self->mapped_ = false;
-  if (self->control_ != nullptr) self->control_->OnHide();
+  if (self->control_ != nullptr) Deliver("hide", [&] { self->control_->OnHide(); });
 }
 
 void ControlWidget::OnRealize(GtkWidget*, gpointer data) {
@@ -202,7 +219,7 @@ void ControlWidget::OnRealize(GtkWidget*, gpointer data) {
 bool ControlWidget::Hit(float x, float y) {
   if (control_ == nullptr || !enabled_) return false;
   int32_t hit = 0;
-  control_->OnHitTest(x, y, hit);
+  Deliver("hit test", [&] { control_->OnHitTest(x, y, hit); });
   return hit == kHitResultHit;
 }
 
@@ -214,7 +231,7 @@ gboolean ControlWidget::OnButtonPress(GtkWidget*, GdkEventButton* event, gpointe
   const float x = static_cast<float>(event->x), y = static_cast<float>(event->y);
   if (button == 0 || !self->Hit(x, y)) return FALSE;
   if (button == kLeftButton) self->pressed_ = true;
-  self->control_->OnMouseDown(button, ShiftOf(event->state), x, y);
+  Deliver("mouse down", [&] { self->control_->OnMouseDown(button, ShiftOf(event->state), x, y); });
   return TRUE;
 }
 
@@ -225,14 +242,14 @@ gboolean ControlWidget::OnButtonRelease(GtkWidget* widget, GdkEventButton* event
   const bool wasPressed = self->pressed_ && button == kLeftButton;
   if (button == kLeftButton) self->pressed_ = false;
   if (button == 0 || !self->Hit(x, y)) return FALSE;
-  self->control_->OnMouseUp(button, ShiftOf(event->state), x, y);
+  Deliver("mouse up", [&] { self->control_->OnMouseUp(button, ShiftOf(event->state), x, y); });
   // A click is a left press and release both on the control; the handler above
   // may have disabled or detached it.
   const int w = gtk_widget_get_allocated_width(widget);
   const int h = gtk_widget_get_allocated_height(widget);
   if (wasPressed && x >= 0 && y >= 0 && x < w && y < h && self->control_ != nullptr &&
       self->enabled_) {
-    self->control_->OnClick();
+    Deliver("click", [&] { self->control_->OnClick(); });
   }
   return TRUE;
 }
@@ -241,7 +258,9 @@ gboolean ControlWidget::OnMotion(GtkWidget*, GdkEventMotion* event, gpointer dat
   auto* self = static_cast<ControlWidget*>(data);
   const float x = static_cast<float>(event->x), y = static_cast<float>(event->y);
   if (!self->Hit(x, y)) return FALSE;
-  self->control_->OnMouseMove(ButtonsHeld(event->state), ShiftOf(event->state), x, y);
+  Deliver("mouse move", [&] {
+    self->control_->OnMouseMove(ButtonsHeld(event->state), ShiftOf(event->state), x, y);
+  });
   return TRUE;
 }
 
@@ -330,11 +349,13 @@ void ControlWidget::CancelAsyncRead(const std::string& propertyName) {
 }
 
 void ControlWidget::OnAsyncReadProgress(host::AsyncProperty& property) {
-  if (control_ != nullptr) control_->OnAsyncReadProgress(property);
+  if (control_ != nullptr)
+    Deliver("download progress", [&] { control_->OnAsyncReadProgress(property); });
 }
 
 void ControlWidget::OnAsyncReadComplete(host::AsyncProperty& property) {
-  if (control_ != nullptr) control_->OnAsyncReadComplete(property);
+  if (control_ != nullptr)
+    Deliver("download completion", [&] { control_->OnAsyncReadComplete(property); });
 }
 
 int32_t ControlWidget::MsgBox(const std::string& text, uint32_t flags, const std::string& title) {

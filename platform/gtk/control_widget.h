@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/gtk/dib_surface.h"
+#include "platform/host/contained_faults.h"
 #include "platform/host/control_host.h"
 
 namespace gtkhost {
@@ -69,6 +70,9 @@ class ControlWidget final : public host::ControlHost, private host::AsyncReadSin
   int PaintCount() const { return paints_; }
   int ChangeNoticeCount() const { return notices_; }
   const DibSurface& Surface() const { return surface_; }
+  // What notifications to controls threw and the widgets stopped before GTK
+  // (for every widget of the process: a handler may destroy its widget).
+  static const host::ContainedFaults& Faults();
 
  private:
   static gboolean OnDraw(GtkWidget* widget, cairo_t* cr, gpointer self);

@@ -4,6 +4,17 @@
 
 namespace gtkhost {
 
+namespace {
+host::ContainedFaults& LoopFaults() {
+  static host::ContainedFaults* faults = new host::ContainedFaults;
+  return *faults;
+}
+}  // namespace
+
+const host::ContainedFaults& GLibLoop::Faults() {
+  return LoopFaults();
+}
+
 struct GLibLoop::TimerSource {
   GLibLoop* loop;
   user::HWND window;
@@ -17,11 +28,13 @@ struct GLibLoop::TimerSource {
     const user::UINT_PTR id = self->id;
     const user::TIMERPROC proc = self->proc;
     const user::DWORD now = self->loop->TickCount();
-    if (proc != nullptr) {
-      proc(window, user::WM_TIMER, id, now);
-    } else {
-      user::SendMessageA(window, user::WM_TIMER, id, 0);
-    }
+    LoopFaults().Run("timer", [&] {
+      if (proc != nullptr) {
+        proc(window, user::WM_TIMER, id, now);
+      } else {
+        user::SendMessageA(window, user::WM_TIMER, id, 0);
+      }
+    });
     return G_SOURCE_CONTINUE;
   }
   static void Free(gpointer data) { delete static_cast<TimerSource*>(data); }
@@ -38,7 +51,7 @@ struct GLibLoop::TaskSource {
     self->loop->tasks_.erase(self->source);
     g_source_unref(self->source);
     std::function<void()> task = std::move(self->task);
-    task();
+    LoopFaults().Run("posted task", task);
     return G_SOURCE_REMOVE;
   }
   static void Free(gpointer data) { delete static_cast<TaskSource*>(data); }

@@ -10,6 +10,7 @@
 #include <set>
 #include <utility>
 
+#include "platform/host/contained_faults.h"
 #include "platform/user/user.h"
 
 namespace gtkhost {
@@ -30,6 +31,9 @@ class GLibLoop final : public user::MessageLoop {
 
   size_t ArmedTimerCount() const { return timers_.size(); }
   size_t PendingTaskCount() const { return tasks_.size(); }
+  // What timers and tasks threw and the loop stopped before GLib, for every
+  // loop of the process (a callback may destroy the loop it runs on).
+  static const host::ContainedFaults& Faults();
 
   struct TimerSource;
   struct TaskSource;

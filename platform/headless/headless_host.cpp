@@ -122,7 +122,7 @@ void HeadlessHost::Paint() {
     gdi::DeleteObject(brush);
   }
   ++paints_;
-  if (control_ != nullptr) control_->OnPaint();
+  if (control_ != nullptr) faults_.Run("paint", [&] { control_->OnPaint(); });
 }
 
 void HeadlessHost::Refresh() {

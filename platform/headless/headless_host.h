@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/host/contained_faults.h"
 #include "platform/host/control_host.h"
 #include "platform/user/virtual_clock_loop.h"
 
@@ -78,6 +79,8 @@ class HeadlessHost final : public host::ControlHost {
   uint32_t PixelAt(int x, int y) const;
   const gdi::DibView& Surface() const { return view_; }
   int PaintCount() const { return paints_; }
+  // Exceptions that a notification to the control threw and the host stopped.
+  const host::ContainedFaults& Faults() const { return faults_; }
   const std::vector<std::string>& ChangeNotices() const { return notices_; }
   void ClearChangeNotices() { notices_.clear(); }
   struct Message {
@@ -134,6 +137,7 @@ class HeadlessHost final : public host::ControlHost {
   picture::PicturePtr mouseIcon_;
   host::DownloadService* downloads_ = nullptr;
   int paints_ = 0;
+  host::ContainedFaults faults_;
   bool painting_ = false;  // a repaint requested from inside the paint notification is dropped
   ControlSink sink_{*this};
   std::vector<std::string> notices_;

@@ -48,11 +48,14 @@ void HeadlessHost::CancelAsyncRead(const std::string& propertyName) {
 }
 
 void HeadlessHost::ControlSink::OnAsyncReadProgress(host::AsyncProperty& property) {
-  if (owner_.control_ != nullptr) owner_.control_->OnAsyncReadProgress(property);
+  if (owner_.control_ == nullptr) return;
+  owner_.faults_.Run("download progress", [&] { owner_.control_->OnAsyncReadProgress(property); });
 }
 
 void HeadlessHost::ControlSink::OnAsyncReadComplete(host::AsyncProperty& property) {
-  if (owner_.control_ != nullptr) owner_.control_->OnAsyncReadComplete(property);
+  if (owner_.control_ == nullptr) return;
+  owner_.faults_.Run("download completion",
+                     [&] { owner_.control_->OnAsyncReadComplete(property); });
 }
 
 int32_t HeadlessHost::MsgBox(const std::string& text, uint32_t flags, const std::string& title) {
@@ -61,32 +64,35 @@ int32_t HeadlessHost::MsgBox(const std::string& text, uint32_t flags, const std:
 }
 
 void HeadlessHost::Show() {
-  if (control_ != nullptr) control_->OnShow();
+  if (control_ != nullptr) faults_.Run("show", [&] { control_->OnShow(); });
 }
 
 void HeadlessHost::Hide() {
-  if (control_ != nullptr) control_->OnHide();
+  if (control_ != nullptr) faults_.Run("hide", [&] { control_->OnHide(); });
 }
 
 void HeadlessHost::Click() {
-  if (control_ != nullptr && enabled_) control_->OnClick();
+  if (control_ != nullptr && enabled_) faults_.Run("click", [&] { control_->OnClick(); });
 }
 
 void HeadlessHost::MouseDown(int16_t button, int16_t shift, float x, float y) {
-  if (control_ != nullptr && enabled_) control_->OnMouseDown(button, shift, x, y);
+  if (control_ == nullptr || !enabled_) return;
+  faults_.Run("mouse down", [&] { control_->OnMouseDown(button, shift, x, y); });
 }
 
 void HeadlessHost::MouseUp(int16_t button, int16_t shift, float x, float y) {
-  if (control_ != nullptr && enabled_) control_->OnMouseUp(button, shift, x, y);
+  if (control_ == nullptr || !enabled_) return;
+  faults_.Run("mouse up", [&] { control_->OnMouseUp(button, shift, x, y); });
 }
 
 void HeadlessHost::MouseMove(int16_t button, int16_t shift, float x, float y) {
-  if (control_ != nullptr && enabled_) control_->OnMouseMove(button, shift, x, y);
+  if (control_ == nullptr || !enabled_) return;
+  faults_.Run("mouse move", [&] { control_->OnMouseMove(button, shift, x, y); });
 }
 
 int32_t HeadlessHost::HitTest(float x, float y) {
   int32_t result = 0;
-  if (control_ != nullptr) control_->OnHitTest(x, y, result);
+  if (control_ != nullptr) faults_.Run("hit test", [&] { control_->OnHitTest(x, y, result); });
   return result;
 }
 

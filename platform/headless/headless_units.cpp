@@ -60,7 +60,7 @@ void HeadlessHost::Resize(int widthPx, int heightPx) {
       (bitmap_ == nullptr && widthPx > 0 && heightPx > 0)) {
     CreateSurface(widthPx, heightPx);
   }
-  if (control_ != nullptr) control_->OnResize();
+  if (control_ != nullptr) faults_.Run("resize", [&] { control_->OnResize(); });
 }
 
 }  // namespace headless

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -49,7 +50,15 @@ int main(int argc, char** argv) {
       return anigif_tool::RunSiblingProgram(net, std::vector<std::string>(argv + 1, argv + argc),
                                             "anigif");
     }
-    return c.run(args);
+    // The host stops what the control throws at each notification; anything
+    // else that gets this far ends the command with its reason, never in a
+    // terminate.
+    try {
+      return c.run(args);
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "anigif %s: %s\n", c.name, e.what());
+      return 1;
+    }
   }
   std::fprintf(stderr, "anigif: unknown command '%s' (anigif --help lists the commands)\n",
                word.c_str());

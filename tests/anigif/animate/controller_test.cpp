@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "anigif/animate/timer_binding.h"
@@ -145,6 +146,65 @@ TEST_F(ControllerTest, LoopsSetAfterTheLoadCountFromTheRestart) {
   loop.Advance(10000);
   EXPECT_EQ(rig.log.TimerFrames(), (std::vector<int32_t>{1, 2, 3}));
   EXPECT_EQ(rig.log.LoopsEndedCount(), 1);
+}
+
+struct LoadCounterCase {
+  const char* name;
+  int32_t delayAnimation;
+  bool afterAnotherGif;  // a GIF whose count of 4 was left in the counter before
+};
+
+void PrintTo(const LoadCounterCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class LoadSetsTheCounterTest : public ControllerTest,
+                               public ::testing::WithParamInterface<LoadCounterCase> {};
+
+TEST_P(LoadSetsTheCounterTest, FromTheNewStreamsLoopCount) {
+  const LoadCounterCase& p = GetParam();
+  if (p.afterAnotherGif) {
+    LoadImmediate(SolidFramesGif({100, 100}, 4));
+    ASSERT_EQ(c().LoopsRemaining(), 4);
+  }
+  c().DelayAnimation(p.delayAnimation);
+  ASSERT_TRUE(rig.Load(SolidFramesGif({100, 100, 100}, 2)));
+  // Right after the load, before any deferred build or play command.
+  EXPECT_EQ(c().LoopsRemaining(), 2);
+  loop.Advance(20);
+  c().Action(1);  // starts a held animation; changes nothing in a running one
+  rig.log.Clear();
+  loop.Advance(10000);
+  EXPECT_EQ(rig.log.TimerFrames().size(), 6u);  // two passes over three frames
+  EXPECT_EQ(rig.log.LoopsEndedCount(), 1);
+  EXPECT_EQ(c().Action(), kStopped);
+  EXPECT_EQ(c().LoopsRemaining(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LoadSetsTheCounterTest,
+                         ::testing::Values(LoadCounterCase{"Immediate", 0, false},
+                                           LoadCounterCase{"Deferred", 1, false},
+                                           LoadCounterCase{"Held2", 2, false},
+                                           LoadCounterCase{"Held3", 3, false},
+                                           LoadCounterCase{"ImmediateAfterAnother", 0, true},
+                                           LoadCounterCase{"DeferredAfterAnother", 1, true},
+                                           LoadCounterCase{"Held2AfterAnother", 2, true},
+                                           LoadCounterCase{"Held3AfterAnother", 3, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Setting Loops to 0 while a counted animation plays makes it endless: the
+// wrap counts only while Loops is not 0.
+TEST_F(ControllerTest, LoopsSetToZeroDuringACountedAnimationStopsTheCounting) {
+  LoadImmediate(SolidFramesGif({100, 100}, 2));
+  loop.Advance(200);  // one pass
+  ASSERT_EQ(c().LoopsRemaining(), 1);
+  c().Loops(0);
+  loop.Advance(200 * 20);
+  EXPECT_EQ(rig.log.TimerFrames().size(), 2u + 40u);  // one pass, then twenty more
+  EXPECT_EQ(rig.log.LoopsEndedCount(), 0);
+  EXPECT_EQ(c().Action(), kPlaying);
+  EXPECT_EQ(Internals::LoopsCounter(c()), 1);
+  EXPECT_EQ(c().LoopsRemaining(), std::numeric_limits<int32_t>::max());
 }
 
 TEST_F(ControllerTest, ZeroLoopsPlaysForever) {

@@ -4,12 +4,15 @@
 // show that no released frame data or binding is used afterwards.
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "anigif/animate/timer_binding.h"
 #include "animation_gifs.h"
 #include "animation_rig.h"
+#include "platform/base/runtime_error.h"
 #include "tests/support/ucanigif_internals.h"
 
 namespace anigif::testing {
@@ -239,6 +242,34 @@ TEST_F(HandlerReentryTest, ARestartFromLoopsEndedPlaysTheLoopsAgain) {
   EXPECT_EQ(c().Action(), kStopped);
 }
 
+// ---- A handler that throws ----
+
+TEST_F(HandlerReentryTest, WhatAHandlerThrowsInATickStopsAtTheTimerAndTheLoopGoesOn) {
+  LoadImmediate(SolidFramesGif({100, 100, 100}));
+  int thrown = 0;
+  rig.log.onFrameChanged = [&](int32_t, bool viaTimer) {
+    if (!viaTimer || thrown >= 2) return;
+    ++thrown;
+    if (thrown == 1) throw std::runtime_error("handler failed");
+    throw vb::RuntimeError(vb::kErrOverflow, "handler", "Overflow");
+  };
+  const size_t before = animate::TimerFaults().Count();
+  ::testing::internal::CaptureStderr();
+  loop.Advance(100);
+  EXPECT_EQ(animate::TimerFaults().Count(), before + 1);
+  // The tick ended in the handler: it did not arm the next frame.
+  EXPECT_FALSE(rig.ArmedInterval());
+  c().Action(4);
+  loop.Advance(100);
+  ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(thrown, 2);
+  EXPECT_EQ(animate::TimerFaults().Count(), before + 2);
+  c().Action(4);
+  loop.Advance(300);
+  EXPECT_EQ(rig.log.TimerFrames(), (std::vector<int32_t>{1, 1, 1, 2, 3}));
+  EXPECT_EQ(c().Action(), kPlaying);
+}
+
 // ---- Destroying the control from a handler ----
 
 TEST_F(HandlerReentryTest, DestroyedInFrameChangedDuringATick) {
@@ -284,6 +315,52 @@ TEST_F(HandlerReentryTest, ARestartWhoseHandlerStepsStaysOnTheStep) {
   loop.Advance(1000);
   EXPECT_EQ(rig.log.events, (std::vector<Event>{Frame(1, false, 50), Frame(2, false, 50)}));
 }
+
+struct RestartCase {
+  const char* name;
+  int32_t command;  // given in the handler of the restart's own FrameChanged
+  int32_t state;
+  int32_t frame;
+  std::optional<uint32_t> interval;  // of the timer afterwards
+  int ticksAfter;                    // timer FrameChanged events in the next 1000 ms
+};
+
+void PrintTo(const RestartCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class RestartWithCommandTest : public HandlerReentryTest,
+                               public ::testing::WithParamInterface<RestartCase> {};
+
+TEST_P(RestartWithCommandTest, TheHandlersCommandStands) {
+  const RestartCase& p = GetParam();
+  LoadImmediate(SolidFramesGif({100, 200, 300}));
+  loop.Advance(100);  // on frame 2, playing
+  bool given = false;
+  rig.log.onFrameChanged = [&](int32_t, bool viaTimer) {
+    if (viaTimer || given) return;
+    given = true;
+    c().Action(p.command);
+  };
+  c().Action(4);
+  ASSERT_TRUE(given);
+  EXPECT_EQ(c().Action(), p.state);
+  EXPECT_EQ(c().CurrentFrame(), p.frame);
+  EXPECT_EQ(rig.ArmedInterval(), p.interval);
+  EXPECT_LE(loop.ArmedTimerCount(), 1u);
+  rig.log.Clear();
+  loop.Advance(1000);
+  EXPECT_EQ(rig.log.TimerFrames().size(), static_cast<size_t>(p.ticksAfter));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RestartWithCommandTest,
+                         ::testing::Values(RestartCase{"Stop", 0, kStopped, 1, std::nullopt, 0},
+                                           RestartCase{"PauseWhileStopped", 2, kStopped, 1,
+                                                       std::nullopt, 0},
+                                           RestartCase{"Step", 3, kPaused, 2, std::nullopt, 0},
+                                           RestartCase{"Play", 1, kPlaying, 1, 100u, 5},
+                                           RestartCase{"Restart", 4, kPlaying, 1, 100u, 5}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(HandlerReentryTest, ARestartWhoseHandlerLoadsLeavesTheNewGifToItsOwnCourse) {
   LoadImmediate(SolidFramesGif({100, 100}));

@@ -120,6 +120,26 @@ TEST_F(BuildTest, StripHoldsEachFramesOwnIndexesTopAligned) {
   EXPECT_NE(std::find(p3.begin(), p3.end(), 5), p3.end());  // the transparent index is drawn
 }
 
+TEST_F(BuildTest, ASignatureInAnyLetterCaseShowsTheFramesOwnIndexes) {
+  // The parser accepts the signature whatever its letter case; the frames of
+  // such a stream must decode like any other, not stay at index 0.
+  for (const char* signature : {"GIF89a", "gif89a", "Gif87a", "GIF87A", "gIf89A"}) {
+    SCOPED_TRACE(signature);
+    GifBuilder g;
+    g.Signature(signature).Screen(8, 8, testsupport::RampTable(16));
+    for (int k = 1; k <= 2; ++k) {
+      ImageSpec s;
+      s.width = 8;
+      s.height = 8;
+      s.pixels = Pattern(8, 8, k);
+      g.Gce(GcePacked(1, false), 10).Image(s);
+    }
+    ASSERT_EQ(Load(g.Trailer().Bytes()), 2);
+    EXPECT_EQ(StripBlock(0, 8, 8), Pattern(8, 8, 1));
+    EXPECT_EQ(StripBlock(8, 8, 8), Pattern(8, 8, 2));
+  }
+}
+
 TEST_F(BuildTest, InterlacedFramesLandInDisplayOrder) {
   ASSERT_EQ(Load(Gif({{0, 0, 5, 19, 1, std::nullopt, false, true}, {0, 0, 5, 19}}, 5, 19)), 2);
   EXPECT_EQ(StripBlock(0, 5, 19), Pattern(5, 19, 1));
@@ -171,6 +191,21 @@ TEST_F(BuildTest, DesignModeBuildsFrameOneOnlyAndKeepsTheStream) {
   EXPECT_EQ(c().BuiltFrames(), 1);
   EXPECT_TRUE(log.frameChanged.empty());
   EXPECT_EQ(StripBlock(0, 3, 5), Pattern(3, 5, 1));
+}
+
+TEST_F(BuildTest, ADesignModeLoadRaisesNoFrameChanged) {
+  // Only a running program hears about frames; a designer shows frame 1 quietly.
+  host.SetUserMode(false);
+  for (int frames : {1, 3}) {
+    for (int32_t delay : {0, 1, 2, 3}) {
+      SCOPED_TRACE(frames * 10 + delay);
+      log.frameChanged.clear();
+      ASSERT_EQ(Load(Gif(std::vector<FrameDef>(static_cast<size_t>(frames))), delay), frames);
+      loop.Advance(100);
+      EXPECT_TRUE(log.frameChanged.empty());
+      EXPECT_EQ(host.PaintCount(), 0);
+    }
+  }
 }
 
 // ---- Surfaces ----

@@ -61,7 +61,8 @@ std::vector<uint8_t> Repackage(const Stream& s) {
 
 // The expected re-packaged GIF, assembled from the layout.
 std::vector<uint8_t> Expected(const Stream& s, bool withGce, int localColours) {
-  std::vector<uint8_t> e(s.bytes.begin(), s.bytes.begin() + 6);  // signature
+  // The signature in its canonical letter case, the version as in the stream.
+  std::vector<uint8_t> e = {'G', 'I', 'F', s.bytes[3], s.bytes[4], 'a'};
   e.insert(e.end(), {4, 0, 3, 0, static_cast<uint8_t>(0xF1 | 0x87), 3, 0x31});
   e.insert(e.end(), IndexPalette().begin(), IndexPalette().end());
   if (withGce) {
@@ -109,11 +110,23 @@ TEST(RepackageFrame, WithoutControlExtensionTheImageFollowsThePalette) {
   EXPECT_EQ(got.size(), size_t{782} + s.parsed.FrameSpans(1).Length);
 }
 
-TEST(RepackageFrame, SmallestLocalTableAndTheSignatureAsWritten) {
-  const Stream s = Make(true, testsupport::RampTable(2, 1), false, "gif87a");
-  const auto got = Repackage(s);
-  EXPECT_EQ(got, Expected(s, true, 2));
-  EXPECT_EQ(std::string(got.begin(), got.begin() + 6), "gif87a");
+TEST(RepackageFrame, SmallestLocalTableAndTheSignatureInItsCanonicalCase) {
+  const struct {
+    const char* written;
+    const char* repackaged;
+  } cases[] = {{"gif87a", "GIF87a"}, {"Gif89A", "GIF89a"}, {"GIF89a", "GIF89a"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.written);
+    const Stream s = Make(true, testsupport::RampTable(2, 1), false, c.written);
+    const auto got = Repackage(s);
+    EXPECT_EQ(got, Expected(s, true, 2));
+    EXPECT_EQ(std::string(got.begin(), got.begin() + 6), c.repackaged);
+    // giflib reads the frame's own indexes from it.
+    const testsupport::SlurpedGif d = testsupport::SlurpWithGiflib(got);
+    ASSERT_TRUE(d.ok);
+    ASSERT_EQ(d.images.size(), 1u);
+    EXPECT_EQ(d.images[0].indexes, Pattern(4, 3, 2));
+  }
 }
 
 TEST(RepackageFrame, GiflibReadsTheFramesOwnIndexesWithoutTransparency) {

@@ -289,6 +289,28 @@ TEST(ParseGifStream, LoopExtension) {
   }
 }
 
+TEST(ParseGifStream, LoopExtensionOfAnotherShapeIsSkippedFromItsFirstSubBlock) {
+  // A first sub-block that is not 3 bytes long carries no loop count; the
+  // walk steps over the extension from that sub-block's size byte. Filler
+  // bytes that would read as a trailer or an extension show a walk that
+  // started one byte late.
+  const std::vector<std::vector<uint8_t>> firstBlocks = {
+      {1, 7, 0, 0x3B, 0x3B},
+      {1, 7, 0, 0x21, 0x3B, 0xAA},
+      {1, 7},
+  };
+  for (const auto& block : firstBlocks) {
+    SCOPED_TRACE(block.size());
+    GifBuilder g = TwoColourHeader();
+    g.Application("NETSCAPE2.0", {block, {0x3B}});
+    g.Image(Image(0, 0, 2, 1)).Trailer();
+    const Parsed p = Parse(g.Bytes());
+    ASSERT_EQ(p.n, 1);
+    EXPECT_EQ(p.gif.Loops, 0);
+    EXPECT_EQ(p.gif.Frames(1).Width, 2);
+  }
+}
+
 TEST(ParseGifStream, StrayZeroBytesBetweenBlocksAreSkipped) {
   GifBuilder g = TwoColourHeader();
   g.Zeros(3).Loop(4).Zeros(1).Gce(GcePacked(1, false), 5).Zeros(2).Image(Image(0, 0, 1, 1));

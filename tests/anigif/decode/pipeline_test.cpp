@@ -185,6 +185,25 @@ TEST_F(PipelineTest, AHandlerThatLoadsAnotherGifLeavesThatOneInPlace) {
   EXPECT_EQ(log.frameChanged.size(), 1u);
 }
 
+TEST_F(PipelineTest, AHandlerThatLoadsAnotherGifAndThenFailsLeavesThatOneInPlace) {
+  // The error fails the outer build, but what failed is a load that is no
+  // longer the control's: its failure steps must not clear the new GIF.
+  bool reloaded = false;
+  log.onFrameChanged = [&](int32_t) {
+    if (reloaded) return;
+    reloaded = true;
+    Internals::SetBuffer(c(), Frames(3));
+    c().DelayAnimation(0);
+    EXPECT_EQ(c().LoadGifBuffer(), 3);
+    throw vb::RuntimeError(5, "host", "Invalid procedure call");
+  };
+  EXPECT_EQ(Load(Frames(1), 2), 0);
+  EXPECT_EQ(c().FrameCount(), 3);
+  EXPECT_EQ(c().BuiltFrames(), 3);
+  EXPECT_EQ(c().Action(), 1);
+  EXPECT_NE(c().Strip().Bitmap, nullptr);
+}
+
 TEST_F(PipelineTest, AnErrorFromTheLastFrameChangedHandlerDoesNotFailTheLoad) {
   log.onFrameChanged = [](int32_t) { throw vb::RuntimeError(5, "host", "Invalid procedure call"); };
   ASSERT_EQ(Load(Frames(1), 1), 1);

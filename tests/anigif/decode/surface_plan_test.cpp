@@ -79,6 +79,10 @@ TEST(PlanSurfaces, CanvasAndMaskChoice) {
   // Disposal 2 or 3 somewhere, not everywhere.
   Check({{8, 8, 1, 0}, {8, 8, 2, 0}}, false, 8, 8, {16, 8, true, true, true});
   Check({{8, 8, 1, 0}, {8, 8, 3, 0}}, false, 8, 8, {16, 8, true, true, true});
+  // Restoring the previous picture needs the canvas even when every other
+  // frame restores the background.
+  Check({{8, 8, 2, 0}, {8, 8, 3, 0}}, false, 8, 8, {16, 8, true, true, true});
+  Check({{8, 8, 3, 0}, {8, 8, 2, 0}}, false, 8, 8, {16, 8, true, true, true});
   // Nothing transparent, nothing to restore: a canvas only.
   Check({{4, 4, 1, 0}, {8, 8, 0, 0}}, false, 8, 8, {12, 8, true, false, false});
 }
@@ -104,6 +108,16 @@ TEST(PlanSurfaces, SizesBeyondTheBudgetDoNotFit) {
   t = Make({{65535, 4096}, {65535, 4096}});
   EXPECT_GT(DibBytes(8, 131070, 4096), gdi::kDibSectionByteBudget);
   EXPECT_FALSE(PlanSurfaces(t.frames, t.spans, false, 65535, 4096).Fits);
+
+  // Frames that need no canvas: the strip alone decides, exactly at the budget.
+  const int64_t rows = static_cast<int64_t>(gdi::kDibSectionByteBudget / 65536);
+  for (int64_t extra : {0, 1}) {
+    SCOPED_TRACE(extra);
+    t = Make({{32768, static_cast<int32_t>(rows + extra), 2}, {32768, 1, 2}});
+    p = PlanSurfaces(t.frames, t.spans, false, 32768, static_cast<int32_t>(rows + extra));
+    EXPECT_FALSE(p.Canvas);
+    EXPECT_EQ(p.Fits, extra == 0);
+  }
 
   // A small strip, but a 65535 x 65535 canvas.
   t = Make({{1, 1}, {1, 1}});

@@ -3,6 +3,7 @@
 // background, placement with offsets, mirroring and the design-mode outline.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 
 #include "tests/anigif/render/render_fixture.h"
@@ -295,22 +296,15 @@ TEST_F(PainterTest, DisposalTwoShowsTheBackgroundColourWhenUsed) {
   control_->SolidBkgColorUsed(true);
   control_->SolidBkgColor(static_cast<int32_t>(ColorRef(kYellow)));
   ASSERT_TRUE(Load(ThreeLayers(2, false)));
+  const uint32_t R = Px(kRed), G = Px(kGreen), B = Px(kBlue), Y = Px(kYellow);
   host_->Paint();
+  ExpectSurface(Snapshot(), std::vector<uint32_t>(16, R));
   control_->Action(3);
+  ExpectSurface(Snapshot(), {G, G, R, R, G, G, R, R, R, R, R, R, R, R, R, R});
   control_->Action(3);
-  const uint32_t R = Px(kRed), B = Px(kBlue), Y = Px(kYellow);
-  // Frame 3 is added to a canvas freshly filled with the background colour:
-  // only what the mask keeps of earlier frames shows, and the quarter that
-  // frame 2 gave back is background.
-  const std::vector<uint32_t> s = Snapshot();
-  EXPECT_EQ(s[0], Y);
-  EXPECT_EQ(s[5], Y);
-  EXPECT_EQ(s[10], B);
-  EXPECT_EQ(s[15], B);
-  // Red areas only earlier frames covered: the canvas there now holds the
-  // background colour (frame 3 is drawn over a fresh fill).
-  EXPECT_EQ(s[3], Y);
-  (void)R;
+  // The quarter that frame 2 gave back shows the background colour; what
+  // frame 1 drew elsewhere stays.
+  ExpectSurface(Snapshot(), {Y, Y, R, R, Y, Y, R, R, R, R, B, B, R, R, B, B});
 }
 
 TEST_F(PainterTest, DisposalThreeRestoresTheCanvasAsItWasBeforeTheFrame) {
@@ -328,9 +322,33 @@ TEST_F(PainterTest, DisposalThreeRestoresTheCanvasAsItWasBeforeTheFrame) {
   ExpectSurface(Snapshot(), {S, R, R, R, R, R, R, R, R, R, B, B, R, R, B, B});
 }
 
-TEST_F(PainterTest, CanvasWithBackgroundShowsTheColourWhereOnlyEarlierFramesDrew) {
+TEST_F(PainterTest, ATransparentPatchKeepsWhatEarlierFramesDrewUnderItsHoles) {
+  // Frame 1 covers the screen in red; frame 2's left half is transparent
+  // (index 3), its right half green; frame 3's disposal 2 gives the canvas a
+  // mask. Under frame 2's holes the mask must stay opaque for frame 1's red.
+  std::vector<uint8_t> patch;
+  for (int y = 0; y < 4; ++y) {
+    for (int x = 0; x < 4; ++x) patch.push_back(x < 2 ? 3 : 1);
+  }
+  GifBuilder b;
+  b.Header(4, 4, kTable);
+  b.Control(1, 10).Image(Spec(0, 0, 4, 4, Solid(4, 4, 0)));
+  b.Control(1, 10, uint8_t{3}).Image(Spec(0, 0, 4, 4, patch));
+  b.Control(2, 10).Image(Spec(3, 3, 1, 1, Solid(1, 1, 2)));
+  MakeControl(4, 4);
+  control_->DelayAnimation(0);
+  ASSERT_TRUE(Load(b.Trailer().Bytes()));
+  ASSERT_NE(control_->CanvasData().MaskBitmap, nullptr);
+  const uint32_t R = Px(kRed), G = Px(kGreen);
+  host_->Paint();
+  control_->Action(3);
+  ExpectSurface(Snapshot(), {R, R, G, G, R, R, G, G, R, R, G, G, R, R, G, G});
+}
+
+TEST_F(PainterTest, CanvasWithBackgroundKeepsWhatEarlierFramesDrew) {
   // Frame 2 is transparent (index 3, unused in its pixels), so a canvas is made;
-  // frame 1 covers the screen opaquely, so no mask.
+  // frame 1 covers the screen opaquely, so no mask. Most optimised animations
+  // look like this: later frames are patches over the first.
   GifBuilder b;
   b.Header(4, 4, kTable);
   b.Control(1, 10).Image(Spec(0, 0, 4, 4, Solid(4, 4, 0)));
@@ -340,7 +358,7 @@ TEST_F(PainterTest, CanvasWithBackgroundShowsTheColourWhereOnlyEarlierFramesDrew
   ASSERT_TRUE(Load(b.Trailer().Bytes()));
   ASSERT_NE(control_->CanvasData().Bitmap, nullptr);
   ASSERT_EQ(control_->CanvasData().MaskBitmap, nullptr);
-  const uint32_t R = Px(kRed), G = Px(kGreen), Y = Px(kYellow);
+  const uint32_t R = Px(kRed), G = Px(kGreen);
   host_->Paint();
   control_->Action(3);
   ExpectSurface(Snapshot(), {G, G, R, R, G, G, R, R, R, R, R, R, R, R, R, R});
@@ -349,8 +367,42 @@ TEST_F(PainterTest, CanvasWithBackgroundShowsTheColourWhereOnlyEarlierFramesDrew
   control_->SolidBkgColor(static_cast<int32_t>(ColorRef(kYellow)));
   control_->Action(3);  // frame 1 again
   ExpectSurface(Snapshot(), std::vector<uint32_t>(16, R));
-  control_->Action(3);  // frame 2 over a canvas freshly filled with yellow
-  ExpectSurface(Snapshot(), {G, G, Y, Y, G, G, Y, Y, Y, Y, Y, Y, Y, Y, Y, Y});
+  control_->Action(3);  // frame 2 added to the canvas as frame 1 left it
+  ExpectSurface(Snapshot(), {G, G, R, R, G, G, R, R, R, R, R, R, R, R, R, R});
+}
+
+TEST_F(PainterTest, CanvasWithBackgroundShowsTheColourWhereTransparencyLeavesItOpen) {
+  // Frame 1 has a transparent pixel at (0, 0), frame 2 a disposal-3 patch,
+  // frame 3 a patch at the bottom right: the hole shows the background colour,
+  // stretched too, and the canvas itself never takes the colour.
+  const uint32_t R = Px(kRed), G = Px(kGreen), B = Px(kBlue), Y = Px(kYellow);
+  const std::vector<std::vector<uint32_t>> expected = {
+      {Y, R, R, R, R, R, R, R, R, R, R, R, R, R, R, R},
+      {G, G, R, R, G, G, R, R, R, R, R, R, R, R, R, R},
+      {Y, R, R, R, R, R, R, R, R, R, B, B, R, R, B, B},
+  };
+  for (int scale : {1, 2}) {
+    SCOPED_TRACE(scale);
+    MakeControl(4 * scale, 4 * scale);
+    control_->DelayAnimation(0);
+    control_->SolidBkgColorUsed(true);
+    control_->SolidBkgColor(static_cast<int32_t>(ColorRef(kYellow)));
+    ASSERT_TRUE(Load(ThreeLayers(3, true)));
+    ASSERT_NE(control_->CanvasData().MaskBitmap, nullptr);
+    for (size_t frame = 0; frame < expected.size(); ++frame) {
+      SCOPED_TRACE(frame + 1);
+      if (frame == 0) {
+        host_->Paint();
+      } else {
+        control_->Action(3);
+      }
+      std::vector<uint32_t> sampled;
+      for (int y = 0; y < 4; ++y) {
+        for (int x = 0; x < 4; ++x) sampled.push_back(At(x * scale, y * scale));
+      }
+      ExpectSurface(sampled, expected[frame]);
+    }
+  }
 }
 
 // ---- placement with offsets ----
@@ -365,6 +417,71 @@ std::vector<uint8_t> Halves(int frames) {
   b.Header(40, 8, kTable);
   for (int i = 0; i < frames; ++i) b.Control(1, 10).Image(Spec(0, 0, 40, 8, p));
   return b.Trailer().Bytes();
+}
+
+// A frame whose rectangle lies beyond 32 bits cannot be placed on any
+// surface: it is not drawn, the paint raises nothing, and the same frame
+// shows again once the offset is back in range.
+TEST_F(PainterTest, AFrameThatCannotBePlacedIsNotDrawn) {
+  constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+  constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
+  struct Case {
+    const char* name;
+    uint16_t left, top;
+    int client;  // a square client; with stretch mode 2 it sets the scale
+    int32_t stretch;
+    int32_t offsetX, offsetY;
+  } cases[] = {
+      {"unscaled one past the last column", 1, 0, 2, 0, kMax, 0},
+      {"unscaled one past the last row", 0, 1, 2, 0, 0, kMax},
+      {"scaled past the last column", 0, 0, 8, 2, kMax, 0},
+      {"scaled past the first row", 0, 0, 8, 2, 0, kMin},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GifBuilder b;
+    b.Header(2, 2, kTable).Image(Spec(c.left, c.top, 1, 1, Solid(1, 1, 1))).Trailer();
+    MakeControl(c.client, c.client);
+    control_->Stretch(c.stretch);
+    ASSERT_TRUE(Load(b.Bytes()));
+    ASSERT_EQ(control_->CanvasData().Bitmap, nullptr);
+    control_->OffsetX(c.offsetX);
+    control_->OffsetY(c.offsetY);
+    EXPECT_FALSE(Internals::DrawFrame(*control_, 1, host_->hDC()));
+    host_->Paint();
+    EXPECT_EQ(host_->Faults().Count(), 0u) << host_->Faults().First();
+    for (uint32_t p : Snapshot()) ASSERT_EQ(p, Px(kBack));
+
+    control_->OffsetX(0);
+    control_->OffsetY(0);
+    EXPECT_TRUE(Internals::DrawFrame(*control_, 1, host_->hDC()));
+    // Stretch mode 2 scales the 1 x 1 image to the whole client.
+    const int scale = c.stretch == 2 ? c.client : 1;
+    EXPECT_EQ(At(c.left * scale, c.top * scale), Px(kGreen));
+  }
+}
+
+// Composed drawing puts the canvas at the unscaled offsets: the extreme
+// offsets still place it (outside the surface) and nothing is raised.
+TEST_F(PainterTest, ComposedDrawingAtTheExtremeOffsetsRaisesNothing) {
+  constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+  constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
+  for (int32_t stretch : {0, 2}) {
+    for (int32_t offset : {kMax, kMin, kMax - 3}) {
+      SCOPED_TRACE(std::to_string(stretch) + " " + std::to_string(offset));
+      MakeControl(8, 8);
+      control_->Stretch(stretch);
+      control_->DelayAnimation(0);
+      ASSERT_TRUE(Load(ThreeLayers(1, true)));
+      ASSERT_NE(control_->CanvasData().Bitmap, nullptr);
+      control_->OffsetX(offset);
+      control_->OffsetY(offset);
+      host_->Paint();
+      control_->Action(3);
+      EXPECT_EQ(host_->Faults().Count(), 0u) << host_->Faults().First();
+      for (uint32_t p : Snapshot()) ASSERT_EQ(p, Px(kBack));
+    }
+  }
 }
 
 TEST_F(PainterTest, DirectDrawingScalesTheOffsetWithTheFrame) {

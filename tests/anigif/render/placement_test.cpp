@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <optional>
 
 #include "anigif/render/render_tables.h"
 #include "platform/base/runtime_error.h"
@@ -49,6 +50,33 @@ TEST(PlacementTest, ExtremeOffsetsAreAddedWithoutWrapping) {
     ADD_FAILURE() << "no overflow";
   } catch (const vb::RuntimeError& e) {
     EXPECT_EQ(e.Number, vb::kErrOverflow);
+  }
+}
+
+TEST(PlacementTest, ARectangleBeyond32BitsCannotBePlaced) {
+  constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+  constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
+  struct Case {
+    const char* name;
+    int32_t left, top, width, height, offsetX, offsetY;
+    float scaleX, scaleY;
+    std::optional<DrawRect> placed;
+  } cases[] = {
+      {"at the last position", 0, 0, 1, 1, kMax, 0, 1.0f, 1.0f, DrawRect{kMax, 0, 1, 1}},
+      {"one past it", 1, 0, 1, 1, kMax, 0, 1.0f, 1.0f, std::nullopt},
+      {"one past it downwards", 0, 1, 1, 1, 0, kMax, 1.0f, 1.0f, std::nullopt},
+      {"at the first position", 0, 0, 1, 1, kMin, kMin, 1.0f, 1.0f, DrawRect{kMin, kMin, 1, 1}},
+      {"scaled past the first", 0, 0, 1, 1, kMin, 0, 2.0f, 2.0f, std::nullopt},
+      {"scaled past the last", 0, 0, 1, 1, 0, kMax / 2 + 1, 2.0f, 2.0f, std::nullopt},
+      {"scaled back inside", 1, 0, 1, 1, kMax, 0, 0.5f, 0.5f, DrawRect{1 << 30, 0, 0, 0}},
+      {"a width past 32 bits", 0, 0, 65535, 1, 0, 0, 40000.0f, 1.0f, std::nullopt},
+      {"a height past 32 bits", 0, 0, 1, 65535, 0, 0, 1.0f, 40000.0f, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(
+        PlacedFrameRect(c.left, c.top, c.width, c.height, c.offsetX, c.offsetY, c.scaleX, c.scaleY),
+        c.placed);
   }
 }
 

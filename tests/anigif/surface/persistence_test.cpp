@@ -265,6 +265,43 @@ INSTANTIATE_TEST_SUITE_P(
                       LoopsCase{"no_extension_is_endless", std::nullopt, std::nullopt, 0, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A one-frame GIF raises FrameChanged inside the load of the read handler.
+// The stored Loops belong to that GIF: a handler that destroys the control or
+// loads another GIF into it leaves the read handler nothing to apply them to.
+// (Under the sanitizers the destroying case also shows that the handler's
+// control is not touched afterwards.)
+TEST_F(SurfaceTest, StoredLoopsAreNotAppliedWhenTheLoadsHandlerReplacedTheControlsGif) {
+  for (const bool destroy : {false, true}) {
+    SCOPED_TRACE(destroy ? "destroys the control" : "loads another GIF");
+    control.reset();  // a fresh control attached to the host
+    control = std::make_unique<ucAniGIF>(host, &events);
+    PropertyBag layout;
+    layout.WriteProperty("GIF", OneBased(SolidGif(8, 6, 1)));
+    layout.WriteProperty("Loops", int32_t{9});
+    bool handled = false;
+    events.onFrameChanged = [&] {
+      if (handled) return;
+      handled = true;
+      if (destroy) {
+        control.reset();
+      } else {
+        EXPECT_TRUE(LoadBytes(SolidGif(8, 6, 2, 3)));
+      }
+    };
+    ucAniGIF* reading = control.get();
+    reading->OnReadProperties(layout);
+    events.onFrameChanged = nullptr;
+    ASSERT_TRUE(handled);
+    if (destroy) {
+      EXPECT_FALSE(control);
+      continue;
+    }
+    EXPECT_EQ(control->FrameCount(), 2);
+    EXPECT_EQ(control->Loops(), 3);
+    EXPECT_EQ(ucAniGIFInternals::LoopsCounter(*control), 3);
+  }
+}
+
 TEST_F(SurfaceTest, LoopsAreNotReadWhenTheStoredGifDoesNotLoad) {
   testsupport::GifBuilder broken;  // a signature and a screen, but no image
   broken.Header(4, 4, {{0, 0, 0}, {255, 255, 255}}).Loop(5).Trailer();

@@ -20,6 +20,7 @@ class Recorder final : public ucAniGIFEvents {
  public:
   void FrameChanged(int32_t FrameIndex, bool& viaTimer) override {
     frameChanges.emplace_back(FrameIndex, viaTimer);
+    if (onFrameChanged) onFrameChanged();
   }
   void RemoteLoadComplete(float gifWidth, float gifHeight, bool& Cancel) override {
     completes.emplace_back(gifWidth, gifHeight);
@@ -33,8 +34,9 @@ class Recorder final : public ucAniGIFEvents {
   std::vector<std::pair<int32_t, bool>> frameChanges;
   std::vector<std::pair<float, float>> completes;
   int failures = 0;
-  bool cancel = false;               // what the RemoteLoadComplete handler answers
-  std::function<void()> onComplete;  // runs inside RemoteLoadComplete
+  bool cancel = false;                   // what the RemoteLoadComplete handler answers
+  std::function<void()> onComplete;      // runs inside RemoteLoadComplete
+  std::function<void()> onFrameChanged;  // runs inside FrameChanged
 };
 
 // What a load changes: the frames, the image information and the stream held.

@@ -30,8 +30,12 @@ class RecordingControl final : public host::HostedControl {
   std::vector<std::string> calls;
   int32_t hitResult = 3;
   std::function<void()> duringPaint;
+  std::string throwOn;  // the first word of the notifications that throw
 
-  void OnReadProperties(const store::PropertyBag&) override { calls.push_back("read"); }
+  void OnReadProperties(const store::PropertyBag&) override {
+    calls.push_back("read");
+    ThrowIf("read");
+  }
   void OnWriteProperties(store::PropertyBag&) override { calls.push_back("write"); }
   void OnResize() override {
     calls.push_back("resize " + std::to_string(static_cast<int>(host_.ScaleWidth())) + "x" +
@@ -44,10 +48,17 @@ class RecordingControl final : public host::HostedControl {
     gdi::FillRect(host_.hDC(), &r, brush);
     gdi::DeleteObject(brush);
     if (duringPaint) duringPaint();
+    ThrowIf("paint");
   }
-  void OnShow() override { calls.push_back("show"); }
+  void OnShow() override {
+    calls.push_back("show");
+    ThrowIf("show");
+  }
   void OnHide() override { calls.push_back("hide"); }
-  void OnClick() override { calls.push_back("click"); }
+  void OnClick() override {
+    calls.push_back("click");
+    ThrowIf("click");
+  }
   void OnMouseDown(int16_t b, int16_t s, float x, float y) override { Mouse("down", b, s, x, y); }
   void OnMouseUp(int16_t b, int16_t s, float x, float y) override { Mouse("up", b, s, x, y); }
   void OnMouseMove(int16_t b, int16_t s, float x, float y) override { Mouse("move", b, s, x, y); }
@@ -68,6 +79,10 @@ class RecordingControl final : public host::HostedControl {
     calls.push_back(std::string(what) + " " + std::to_string(b) + " " + std::to_string(s) + " " +
                     std::to_string(static_cast<int>(x)) + "," +
                     std::to_string(static_cast<int>(y)));
+    ThrowIf(what);
+  }
+  void ThrowIf(const std::string& what) const {
+    if (what == throwOn) throw vb::RuntimeError(vb::kErrOverflow, "control", "Overflow");
   }
   ControlWidget& host_;
 };
@@ -259,6 +274,49 @@ TEST_F(ControlWidgetTest, MouseInputReachesAnEnabledControlThatIsHit) {
   Motion(6, 6, 0);
   Button(GDK_BUTTON_RELEASE, 1, 5, 5);
   EXPECT_TRUE(control_->calls.empty());
+}
+
+// What the control throws from a notification stops at the widget: GTK's
+// signal emission never sees it, and the widget goes on delivering.
+TEST_F(ControlWidgetTest, AFaultOfTheControlStopsAtTheWidget) {
+  const size_t before = ControlWidget::Faults().Count();
+  ::testing::internal::CaptureStderr();
+  control_->throwOn = "show";
+  ShowAndWaitForPaint();  // map, then the draw signal's paint
+  EXPECT_EQ(ControlWidget::Faults().Count(), before + 1);
+
+  control_->throwOn = "paint";
+  const size_t paints = control_->Count("paint");
+  gtk_widget_hide(host_->widget());  // shown again, the draw signal repaints it
+  gtk_widget_show(host_->widget());
+  ASSERT_TRUE(gtktest::Pump([&] { return control_->Count("paint") > paints; }));
+  EXPECT_EQ(ControlWidget::Faults().Count(), before + 2);
+
+  for (const char* word : {"down", "up", "click"}) {
+    control_->throwOn = word;
+    Button(GDK_BUTTON_PRESS, 1, 5, 5);
+    Button(GDK_BUTTON_RELEASE, 1, 5, 5);
+  }
+  EXPECT_EQ(ControlWidget::Faults().Count(), before + 5);
+
+  control_->throwOn = "read";
+  auto bag = host_->NewPropertyBag();
+  host_->ReadProperties(*bag);
+  EXPECT_EQ(ControlWidget::Faults().Count(), before + 6);
+  const std::string reported = ::testing::internal::GetCapturedStderr();
+  // Only the process's first fault is reported (ctest runs each test alone).
+  if (before == 0) {
+    EXPECT_NE(reported.find("show: Overflow"), std::string::npos) << reported;
+  }
+
+  control_->throwOn.clear();
+  control_->calls.clear();
+  host_->Refresh();
+  Button(GDK_BUTTON_PRESS, 1, 5, 5);
+  Button(GDK_BUTTON_RELEASE, 1, 5, 5);
+  EXPECT_EQ(control_->calls,
+            (std::vector<std::string>{"paint", "down 1 0 5,5", "up 1 0 5,5", "click"}));
+  EXPECT_EQ(ControlWidget::Faults().Count(), before + 6);
 }
 
 class FakeDownloads final : public host::DownloadService {

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "tests/platform/gtk/gtk_environment.h"
@@ -142,6 +144,35 @@ TEST_F(GLibLoopTest, PostedTasksRunInOrderAndMayPostMore) {
   ASSERT_TRUE(gtktest::Pump([&] { return order.size() == 3; }));
   EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
   EXPECT_EQ(loop->PendingTaskCount(), 0u);
+}
+
+TEST_F(GLibLoopTest, WhatATimerOrATaskThrowsStopsAtTheLoopAndTheRestRuns) {
+  const size_t before = GLibLoop::Faults().Count();
+  // Timer 7 throws at every firing and keeps firing; timer 8 and the task
+  // after the throwing one still run.
+  OnFire() = [](const Firing& f) {
+    if (f.id == 7) throw std::runtime_error("timer failed");
+  };
+  ASSERT_EQ(user::SetTimer(window, 7, 1, &Proc1), 7u);
+  ASSERT_EQ(user::SetTimer(window, 8, 1, &Proc2), 8u);
+  std::vector<int> order;
+  loop->Post([&] {
+    order.push_back(1);
+    throw std::logic_error("task failed");
+  });
+  loop->Post([&] { order.push_back(2); });
+  ::testing::internal::CaptureStderr();
+  ASSERT_TRUE(gtktest::Pump([&] { return Count(1, 7) >= 3 && Count(2, 8) >= 3; }));
+  ASSERT_TRUE(gtktest::Pump([&] { return order.size() == 2; }));
+  const std::string reported = ::testing::internal::GetCapturedStderr();
+  user::KillTimer(window, 7);
+  user::KillTimer(window, 8);
+  EXPECT_EQ(order, (std::vector<int>{1, 2}));
+  EXPECT_GE(GLibLoop::Faults().Count(), before + 4);  // three timer firings and the task
+  // Only the process's first fault is reported (ctest runs each test alone).
+  if (before == 0) {
+    EXPECT_NE(reported.find("failed"), std::string::npos) << reported;
+  }
 }
 
 TEST_F(GLibLoopTest, NothingRunsOnceTheLoopIsGone) {

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "platform/base/runtime_error.h"
 #include "tests/platform/headless/fake_control.h"
@@ -410,6 +413,58 @@ TEST_F(HeadlessHostTest, DownloadsGoToTheServiceAndReportToTheAttachedControl) {
   host.SetDownloadService(nullptr);
   EXPECT_EQ(downloads.calls.back(), "cancel-all same-sink")
       << "the old service lets go of the host";
+}
+
+// ---- What the control throws stops at the host ----
+
+TEST_F(HeadlessHostTest, AFaultOfTheControlStopsAtEachNotificationAndIsReportedOnce) {
+  RecordingDownloads downloads;
+  host.SetDownloadService(&downloads);
+  host.AsyncRead("http://127.0.0.1:1/a.gif", host::AsyncReadType::ByteArray, "remoteGIF", 0);
+  ASSERT_NE(downloads.sink, nullptr);
+  host::AsyncProperty p;
+  p.PropertyName = "remoteGIF";
+  const struct {
+    const char* name;
+    std::function<void()> deliver;
+  } cases[] = {
+      {"paint", [&] { host.Paint(); }},
+      {"resize", [&] { host.ResizeClient(50, 20); }},
+      {"show", [&] { host.Show(); }},
+      {"hide", [&] { host.Hide(); }},
+      {"click", [&] { host.Click(); }},
+      {"down", [&] { host.MouseDown(1, 0, 1, 1); }},
+      {"up", [&] { host.MouseUp(1, 0, 1, 1); }},
+      {"move", [&] { host.MouseMove(0, 0, 1, 1); }},
+      {"hittest", [&] { EXPECT_EQ(host.HitTest(1, 1), 0); }},
+      {"progress:remoteGIF", [&] { downloads.sink->OnAsyncReadProgress(p); }},
+      {"complete:remoteGIF", [&] { downloads.sink->OnAsyncReadComplete(p); }},
+  };
+  size_t faults = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    control.throwOn = c.name;
+    control.events.clear();
+    ::testing::internal::CaptureStderr();
+    c.deliver();
+    const std::string reported = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(control.events, (std::vector<std::string>{c.name}));
+    EXPECT_EQ(host.Faults().Count(), ++faults);
+    if (faults == 1) {
+      EXPECT_NE(reported.find("fault in paint"), std::string::npos) << reported;
+      EXPECT_EQ(host.Faults().First(), "paint: fault in paint");
+    } else {
+      EXPECT_EQ(reported, "") << "only the first fault is reported";
+    }
+  }
+  // The host goes on delivering once the control stops throwing.
+  control.throwOn.clear();
+  control.events.clear();
+  host.Paint();
+  host.Click();
+  EXPECT_EQ(control.events, (std::vector<std::string>{"paint", "click"}));
+  EXPECT_EQ(host.Faults().Count(), faults);
+  host.SetDownloadService(nullptr);
 }
 
 TEST_F(HeadlessHostTest, DownloadRequestsRaiseWithoutAServiceOrATarget) {

@@ -5,6 +5,7 @@
 #include <stdlib.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "render_png_reader.h"
+#include "tests/support/gif_builder.h"
 
 namespace render_tool_test {
 namespace {
@@ -376,6 +378,50 @@ TEST_F(RenderCommandTest, ASingleImageWritesOneFrameAndItsLoadEvent) {
   EXPECT_EQ(FrameFiles(Out()), 1);
   EXPECT_EQ(Events(run), (std::vector<EventLine>{Changed(1, 0, false)}));
   EXPECT_EQ(Png(Out(), 1).width, 1);
+}
+
+// ---- Frames placed beyond 32 bits ----
+
+TEST_F(RenderCommandTest, AFramePlacedBeyond32BitsIsNotDrawnAndTheRunGoesOn) {
+  // Two 1 x 1 white images at (1, 0), each disposed to the background, so
+  // they are drawn straight onto the surface with the offsets scaled.
+  testsupport::GifBuilder g;
+  g.Header(2, 1, {{0, 0, 0}, {255, 255, 255}});
+  for (int k = 0; k < 2; ++k) g.Control(2, 10).SolidImage(1, 0, 1, 1, 1);
+  const fs::path gif = work_ / "edge.gif";
+  const std::vector<uint8_t> bytes = g.Trailer().Bytes();
+  std::ofstream(gif, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
+
+  const struct {
+    const char* stretch;
+    const char* offset;
+  } cases[] = {{"0", "2147483647,0"}, {"2", "2147483647,0"}, {"2", "0,-2147483648"}};
+  int k = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.stretch) + " " + c.offset);
+    const auto render = [&](const char* offset) {
+      const fs::path out = Out("edge" + std::to_string(++k));
+      const ToolRun run = Run({gif.string(), "--out", out.string(), "--size", "8x8", "--stretch",
+                               c.stretch, "--offset", offset, "--frames", "2"});
+      return std::pair{run, out};
+    };
+    const auto [inRange, inRangeOut] = render("0,0");
+    const auto [beyond, beyondOut] = render(c.offset);
+    ASSERT_EQ(beyond.status, 0) << beyond.errors;
+    EXPECT_EQ(beyond.errors, "");
+    // The same course of events as in range, and frames that show nothing.
+    EXPECT_EQ(Events(beyond), Events(inRange));
+    ASSERT_EQ(FrameFiles(beyondOut), 2);
+    ASSERT_EQ(FrameFiles(inRangeOut), 2);
+    for (int frame = 1; frame <= 2; ++frame) {
+      const PngImage drawn = Png(inRangeOut, frame);
+      EXPECT_NE(std::count(drawn.pixels.begin(), drawn.pixels.end(), kWhite), 0);
+      const PngImage png = Png(beyondOut, frame);
+      for (uint32_t p : png.pixels) ASSERT_EQ(p, 0u) << "frame " << frame;
+    }
+  }
 }
 
 // ---- Failures ----
