@@ -2,9 +2,11 @@
 
 #include <webkit2/webkit2.h>
 
+#include <memory>
+
 namespace player {
 
-WebBrowser::WebBrowser(int widthPx, int heightPx) {
+WebBrowser::WebBrowser(int widthPx, int heightPx) : pending_(g_cancellable_new()) {
   WebKitWebContext* context = webkit_web_context_new_ephemeral();
   webkit_web_context_set_sandbox_enabled(context, TRUE);
   webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
@@ -24,16 +26,66 @@ WebBrowser::WebBrowser(int widthPx, int heightPx) {
                    this);
   g_signal_connect(view_, "create", G_CALLBACK(&WebBrowser::OnCreate), this);
   g_signal_connect(view_, "load-changed", G_CALLBACK(&WebBrowser::OnLoadChanged), this);
+  g_signal_connect(view_, "load-failed", G_CALLBACK(&WebBrowser::OnLoadFailed), this);
 }
 
 WebBrowser::~WebBrowser() {
+  g_cancellable_cancel(pending_);
+  g_object_unref(pending_);
   g_signal_handlers_disconnect_by_data(view_, this);
   gtk_widget_destroy(view_);
   g_object_unref(view_);
 }
 
 void WebBrowser::Navigate(const std::string& url) {
+  webkit_settings_set_enable_javascript_markup(webkit_web_view_get_settings(WEBKIT_WEB_VIEW(view_)),
+                                               TRUE);
   webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view_), url.c_str());
+}
+
+void WebBrowser::LoadHtml(const std::string& html, const std::string& baseUri) {
+  // Besides the page's own content policy: outside text that got through as
+  // markup would still not run.
+  webkit_settings_set_enable_javascript_markup(webkit_web_view_get_settings(WEBKIT_WEB_VIEW(view_)),
+                                               FALSE);
+  webkit_web_view_load_html(WEBKIT_WEB_VIEW(view_), html.c_str(),
+                            baseUri.empty() ? nullptr : baseUri.c_str());
+}
+
+namespace {
+struct PageTextRequest {
+  std::function<void(const std::string&)> done;
+};
+}  // namespace
+
+void WebBrowser::PageText(int maxChars, std::function<void(const std::string& text)> done) {
+  const std::string script = "(document.body ? document.body.innerText : '').slice(0, " +
+                             std::to_string(maxChars > 0 ? maxChars : 0) + ")";
+  auto* request = new PageTextRequest{std::move(done)};
+  webkit_web_view_evaluate_javascript(
+      WEBKIT_WEB_VIEW(view_), script.c_str(), -1, "velmora-page-text", nullptr, pending_,
+      +[](GObject* source, GAsyncResult* result, gpointer data) {
+        std::unique_ptr<PageTextRequest> request(static_cast<PageTextRequest*>(data));
+        GError* error = nullptr;
+        JSCValue* value =
+            webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, &error);
+        std::string text;
+        if (value != nullptr && jsc_value_is_string(value)) {
+          gchar* s = jsc_value_to_string(value);
+          text = s;
+          g_free(s);
+        }
+        if (value != nullptr) g_object_unref(value);
+        const bool gone = g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
+        if (error != nullptr) g_error_free(error);
+        if (gone) return;  // the browser, and whoever asked, may be gone
+        try {
+          if (request->done) request->done(text);
+        } catch (...) {
+          // Nothing leaves a GLib callback.
+        }
+      },
+      request);
 }
 
 void WebBrowser::OnMouseTargetChanged(GtkWidget*, gpointer hit, guint, gpointer data) {
@@ -69,6 +121,16 @@ void WebBrowser::OnLoadChanged(GtkWidget* view, int event, gpointer data) {
   const gchar* uri = webkit_web_view_get_uri(WEBKIT_WEB_VIEW(view));
   auto handler = self->DocumentComplete;
   handler(uri != nullptr ? uri : "");
+}
+
+gboolean WebBrowser::OnLoadFailed(GtkWidget*, int, gchar* uri, GError* error, gpointer data) {
+  auto* self = static_cast<WebBrowser*>(data);
+  if (g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED)) return FALSE;
+  if (!self->LoadFailed) return FALSE;
+  auto handler = self->LoadFailed;
+  handler(uri != nullptr ? uri : "", error != nullptr ? error->message : "unknown failure");
+  // The handler shows what the window has to say instead of the view's own error page.
+  return TRUE;
 }
 
 }  // namespace player

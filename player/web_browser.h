@@ -21,6 +21,13 @@ class WebBrowser {
   GtkWidget* widget() const { return view_; }
 
   void Navigate(const std::string& url);
+  // Shows a page written by the program itself, standing for baseUri (empty:
+  // none). Scripts in its markup do not run; the next Navigate allows them again.
+  void LoadHtml(const std::string& html, const std::string& baseUri);
+  // The text the page shows (at most maxChars characters), handed to done
+  // later on the loop thread; an empty text when it cannot be read. Runs in a
+  // world of its own, apart from the page's scripts.
+  void PageText(int maxChars, std::function<void(const std::string& text)> done);
 
   std::function<void(const std::string& Text)> StatusTextChange;
   // Cancel starts false; this browser never opens a second window, so a request
@@ -28,13 +35,18 @@ class WebBrowser {
   std::function<void(void*& ppDisp, bool& Cancel)> NewWindow2;
   // A page has finished loading (its address).
   std::function<void(const std::string& URL)> DocumentComplete;
+  // A page could not be loaded (its address, the reason); not raised when a
+  // load is cancelled because another one starts.
+  std::function<void(const std::string& URL, const std::string& why)> LoadFailed;
 
  private:
   static void OnMouseTargetChanged(GtkWidget*, gpointer hit, guint modifiers, gpointer self);
   static GtkWidget* OnCreate(GtkWidget*, gpointer action, gpointer self);
   static void OnLoadChanged(GtkWidget*, int event, gpointer self);
+  static gboolean OnLoadFailed(GtkWidget*, int event, gchar* uri, GError* error, gpointer self);
 
   GtkWidget* view_;
+  GCancellable* pending_;  // page-text requests; cancelled when the browser goes
   std::string statusText_;
 };
 
