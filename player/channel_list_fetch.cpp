@@ -88,7 +88,8 @@ struct SoupChannelListFetcher::Impl {
       return "The server refused the connection.";
     }
     if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_TIMED_OUT)) {
-      return "The server did not answer within " + std::to_string(timeoutSeconds) + " seconds.";
+      return "The server did not answer within " + std::to_string(timeoutSeconds) +
+             (timeoutSeconds == 1 ? " second." : " seconds.");
     }
     if (error->domain == G_RESOLVER_ERROR) {
       return std::string("The server's name could not be found (") + error->message + ").";
