@@ -79,6 +79,7 @@ void ChannelListLoader::Start() {
 
 void ChannelListLoader::Fetched(const ChannelListResponse& response) {
   if (!response.ok) return ShowFailure(response.failure);
+  Emit("channel-list-fetched", std::to_string(response.body.size()));
   if (IsM3uResponse(response.contentType, response.address, response.body)) {
     const Playlist playlist = ParseM3u(response.body, response.address);
     Emit("channel-list-playlist", std::to_string(playlist.entries.size()));

@@ -44,7 +44,8 @@ class ChannelListLoader {
   bool RetryPending() const { return retryArmed_; }
   const std::string& address() const { return address_; }
 
-  // What the loader did: "channel-list-page ADDRESS" (handed to the view),
+  // What the loader did: "channel-list-fetched BYTES" (the list came),
+  // "channel-list-page ADDRESS" (handed to the view),
   // "channel-list-playlist N" (entries shown), "channel-list-failed WHY",
   // "channel-list-retry ADDRESS".
   std::function<void(std::string_view event, std::string_view value)> Trace;

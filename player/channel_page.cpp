@@ -2,6 +2,7 @@
 
 #include <glib.h>
 
+#include <algorithm>
 #include <array>
 #include <map>
 #include <vector>
@@ -13,6 +14,10 @@ namespace player {
 namespace {
 
 constexpr std::string_view kOtherChannels = "Other channels";
+// Rows per list: the web view lays out and paints only the lists in sight, so a
+// list of many thousands of channels shows as soon as its markup is read.
+constexpr size_t kRowsPerList = 100;
+constexpr int kLinkRowPx = 29, kListedRowPx = 45;
 
 // The scheme of "scheme://rest" in lower case; empty when the address is not of that form.
 std::string SchemeOf(std::string_view address) {
@@ -41,7 +46,8 @@ std::string ShownNumber(const std::string& number) {
 void AppendEntry(std::string& out, const PlaylistEntry& entry) {
   const std::string refusal = LinkRefusal(entry.address);
   std::string inner;
-  if (IsWebAddress(entry.logo)) inner += "<img src=\"" + EscapeHtml(entry.logo) + "\" alt=\"\">";
+  if (IsWebAddress(entry.logo))
+    inner += "<img src=\"" + EscapeHtml(entry.logo) + "\" alt=\"\" loading=\"lazy\">";
   inner += "<span>" + EscapeHtml(ShownNumber(entry.number)) + "</span>" + EscapeHtml(entry.name);
   if (refusal.empty()) {
     out += "  <li><a href=\"" + EscapeHtml(entry.address) + "\" target=\"_blank\">" + inner +
@@ -94,9 +100,18 @@ std::string ChannelPageHtml(const Playlist& playlist) {
       out +=
           "<h2>" + EscapeHtml(group.empty() ? kOtherChannels : std::string_view(group)) + "</h2>\n";
     }
-    out += "<ul>\n";
-    for (const PlaylistEntry* entry : members[group]) AppendEntry(out, *entry);
-    out += "</ul>\n";
+    const auto& entries = members[group];
+    for (size_t first = 0; first < entries.size(); first += kRowsPerList) {
+      const size_t end = std::min(entries.size(), first + kRowsPerList);
+      // The height the list takes before it is laid out: the page scrolls right.
+      int height = 0;
+      for (size_t i = first; i < end; ++i) {
+        height += LinkRefusal(entries[i]->address).empty() ? kLinkRowPx : kListedRowPx;
+      }
+      out += "<ul style=\"contain-intrinsic-size: auto " + std::to_string(height) + "px\">\n";
+      for (size_t i = first; i < end; ++i) AppendEntry(out, *entries[i]);
+      out += "</ul>\n";
+    }
   }
   if (!playlist.entries.empty()) {
     out += "<p>Point at a channel and click it to watch it in the player.</p>\n";

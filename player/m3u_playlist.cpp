@@ -148,6 +148,21 @@ std::optional<ExtInf> ReadExtInf(std::string_view line) {
 }  // namespace
 
 std::string ResolveAddress(std::string_view base, std::string_view ref) {
+  // Most entries are absolute already: "scheme://" and nothing to encode.
+  const auto colon = ref.find("://");
+  if (colon != std::string_view::npos && colon > 0 && g_ascii_isalpha(ref.front()) &&
+      std::all_of(ref.begin(), ref.begin() + static_cast<std::ptrdiff_t>(colon),
+                  [](char c) {
+                    return g_ascii_islower(c) || g_ascii_isdigit(c) || c == '+' || c == '-' ||
+                           c == '.';
+                  }) &&
+      std::all_of(ref.begin(), ref.end(), [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return u > 0x20 && u < 0x7F && c != '"' && c != '<' && c != '>' && c != '\\' && c != '^' &&
+               c != '`' && c != '{' && c != '|' && c != '}';
+      })) {
+    return std::string(ref);
+  }
   const std::string b(base), r(ref);
   GError* error = nullptr;
   gchar* resolved =

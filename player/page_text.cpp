@@ -15,7 +15,7 @@ constexpr std::string_view kStyle = R"(
        font-weight: bold; text-transform: uppercase; letter-spacing: 1px; color: #7fa8c4;
        background: #18212c; border-bottom: 1px solid #2c3a4a;
        white-space: nowrap; overflow: hidden; text-overflow: ellipsis; }
-  ul { list-style: none; margin: 0; padding: 0; }
+  ul { list-style: none; margin: 0; padding: 0; content-visibility: auto; }
   li a, li div { display: block; height: 28px; line-height: 28px; padding: 0 10px;
          color: #d8e4f0; text-decoration: none; border-bottom: 1px solid #1f2935;
          white-space: nowrap; overflow: hidden; text-overflow: ellipsis; }
