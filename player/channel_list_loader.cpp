@@ -93,10 +93,11 @@ void ChannelListLoader::Fetched(const ChannelListResponse& response) {
   view_.Open(address_);
 }
 
-void ChannelListLoader::OpenFailed(const std::string& why) {
-  if (!opening_) return;  // a page the user went to inside the view: its own business
+bool ChannelListLoader::OpenFailed(const std::string& why) {
+  if (!opening_) return false;  // a page the user went to inside the view: its own business
   opening_ = false;
   ShowFailure("The page could not be shown (" + why + ").");
+  return true;
 }
 
 void ChannelListLoader::OpenFinished() {

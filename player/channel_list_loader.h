@@ -36,8 +36,9 @@ class ChannelListLoader {
   // Loads the channel list afresh: what is under way is dropped, a pending retry too.
   void Load();
   // The web view could not show the address it was sent to by Open: the
-  // failure page, and retries, as for a failed fetch.
-  void OpenFailed(const std::string& why);
+  // failure page, and retries, as for a failed fetch. False (nothing done)
+  // for a failure of any other page.
+  bool OpenFailed(const std::string& why);
   // The web view shows the page it was sent to by Open.
   void OpenFinished();
 

@@ -28,7 +28,7 @@ void Form1::BuildChannelList() {
   };
   WebBrowser1->LoadFailed = [this](const std::string& url, const std::string& why) {
     Emit("document-failed", url);
-    channelList_->OpenFailed(why);
+    return channelList_->OpenFailed(why);
   };
 }
 

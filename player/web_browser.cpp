@@ -128,9 +128,9 @@ gboolean WebBrowser::OnLoadFailed(GtkWidget*, int, gchar* uri, GError* error, gp
   if (g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED)) return FALSE;
   if (!self->LoadFailed) return FALSE;
   auto handler = self->LoadFailed;
-  handler(uri != nullptr ? uri : "", error != nullptr ? error->message : "unknown failure");
-  // The handler shows what the window has to say instead of the view's own error page.
-  return TRUE;
+  return handler(uri != nullptr ? uri : "", error != nullptr ? error->message : "unknown failure")
+             ? TRUE
+             : FALSE;
 }
 
 }  // namespace player

@@ -36,8 +36,9 @@ class WebBrowser {
   // A page has finished loading (its address).
   std::function<void(const std::string& URL)> DocumentComplete;
   // A page could not be loaded (its address, the reason); not raised when a
-  // load is cancelled because another one starts.
-  std::function<void(const std::string& URL, const std::string& why)> LoadFailed;
+  // load is cancelled because another one starts. True when the handler has
+  // shown something instead; otherwise the view shows its own error page.
+  std::function<bool(const std::string& URL, const std::string& why)> LoadFailed;
 
  private:
   static void OnMouseTargetChanged(GtkWidget*, gpointer hit, guint modifiers, gpointer self);

@@ -146,13 +146,13 @@ TEST_F(ChannelListLoaderTest, APageTheViewCannotShowCountsAsUnreachable) {
   server_.Route("/tv/tree.asp", Bytes("<!DOCTYPE html>"), 200, "text/html");
   Make(server_.Url("/tv/tree.asp"));
   // Not sent anywhere yet: a failure of another page is the view's own business.
-  loader_->OpenFailed("elsewhere");
+  EXPECT_FALSE(loader_->OpenFailed("elsewhere"));
   EXPECT_TRUE(view_.shown.empty());
 
   loader_->Load();
   ASSERT_TRUE(Settle(1));
   ASSERT_FALSE(view_.shown[0].generated);
-  loader_->OpenFailed("Frame load interrupted");
+  EXPECT_TRUE(loader_->OpenFailed("Frame load interrupted"));
   ASSERT_EQ(view_.shown.size(), 2u);
   EXPECT_TRUE(view_.shown[1].generated);
   EXPECT_NE(view_.shown[1].content.find("The page could not be shown (Frame load interrupted)."),
@@ -163,7 +163,7 @@ TEST_F(ChannelListLoaderTest, APageTheViewCannotShowCountsAsUnreachable) {
   loop_.Advance(kChannelListRetryMs);
   ASSERT_TRUE(Settle(3));
   loader_->OpenFinished();
-  loader_->OpenFailed("a link inside the page");
+  EXPECT_FALSE(loader_->OpenFailed("a link inside the page"));
   EXPECT_EQ(view_.shown.size(), 3u);
   EXPECT_FALSE(loader_->RetryPending());
 }
