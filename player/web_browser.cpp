@@ -3,6 +3,7 @@
 #include <webkit2/webkit2.h>
 
 #include <memory>
+#include <utility>
 
 namespace player {
 
@@ -117,7 +118,10 @@ GtkWidget* WebBrowser::OnCreate(GtkWidget*, gpointer, gpointer data) {
 
 void WebBrowser::OnLoadChanged(GtkWidget* view, int event, gpointer data) {
   auto* self = static_cast<WebBrowser*>(data);
-  if (event != WEBKIT_LOAD_FINISHED || !self->DocumentComplete) return;
+  if (event == WEBKIT_LOAD_STARTED) self->failed_ = false;
+  if (event != WEBKIT_LOAD_FINISHED) return;
+  // A failed load finishes too; only a document that loaded is complete.
+  if (std::exchange(self->failed_, false) || !self->DocumentComplete) return;
   const gchar* uri = webkit_web_view_get_uri(WEBKIT_WEB_VIEW(view));
   auto handler = self->DocumentComplete;
   handler(uri != nullptr ? uri : "");
@@ -125,6 +129,7 @@ void WebBrowser::OnLoadChanged(GtkWidget* view, int event, gpointer data) {
 
 gboolean WebBrowser::OnLoadFailed(GtkWidget*, int, gchar* uri, GError* error, gpointer data) {
   auto* self = static_cast<WebBrowser*>(data);
+  self->failed_ = true;
   if (g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED)) return FALSE;
   if (!self->LoadFailed) return FALSE;
   auto handler = self->LoadFailed;

@@ -49,6 +49,7 @@ class WebBrowser {
   GtkWidget* view_;
   GCancellable* pending_;  // page-text requests; cancelled when the browser goes
   std::string statusText_;
+  bool failed_ = false;  // the load under way failed: its end is no completed document
 };
 
 }  // namespace player

@@ -111,6 +111,8 @@ TEST_F(ChannelListTest, AListThatCannotBeLoadedSaysWhatFailedAndWhere) {
       {"HTTP error", "/tv/missing.asp", "", "The server answered 404 File not found."},
       {"unknown host", "", "http://no-such-host.invalid/tv/tree.asp",
        "The server's name could not be found ("},
+      // It comes, but as something the web view does not show.
+      {"no page", "/test/not-a-page.bin", "", "The page could not be shown ("},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
