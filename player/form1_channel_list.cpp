@@ -3,11 +3,29 @@
 #include "player/form1.h"
 #include "player/test_status.h"
 
+#include <cstdlib>
+#include <string_view>
+#include <vector>
+
 namespace player {
 
 namespace {
-// Enough of the shown text for the window tests to read a page's words.
-constexpr int kPageTextTraceChars = 4000;
+// For the window tests: texts whose count on each loaded page is reported,
+// one per line of VELMORA_TEST_PAGE_TEXTS.
+std::vector<std::string> TextsToCount() {
+  std::vector<std::string> texts;
+  const char* value = std::getenv("VELMORA_TEST_PAGE_TEXTS");
+  if (!TestStatus::Get().enabled() || value == nullptr) return texts;
+  std::string_view rest = value;
+  while (!rest.empty()) {
+    const auto end = rest.find('\n');
+    const std::string_view text = rest.substr(0, end);
+    if (!text.empty()) texts.emplace_back(text);
+    if (end == std::string_view::npos) break;
+    rest.remove_prefix(end + 1);
+  }
+  return texts;
+}
 }  // namespace
 
 void Form1::BuildChannelList() {
@@ -21,9 +39,11 @@ void Form1::BuildChannelList() {
   WebBrowser1->DocumentComplete = [this](const std::string& url) {
     channelList_->OpenFinished();
     Emit("document", url);
-    if (TestStatus::Get().enabled()) {
-      WebBrowser1->PageText(kPageTextTraceChars,
-                            [this](const std::string& text) { Emit("page-text", text); });
+    static const std::vector<std::string> texts = TextsToCount();
+    for (const std::string& text : texts) {
+      WebBrowser1->CountText(text, [this, text](unsigned count) {
+        Emit("page-text-count", std::to_string(count) + " " + text);
+      });
     }
   };
   WebBrowser1->LoadFailed = [this](const std::string& url, const std::string& why) {

@@ -7,7 +7,7 @@
 
 namespace player {
 
-WebBrowser::WebBrowser(int widthPx, int heightPx) : pending_(g_cancellable_new()) {
+WebBrowser::WebBrowser(int widthPx, int heightPx) {
   WebKitWebContext* context = webkit_web_context_new_ephemeral();
   webkit_web_context_set_sandbox_enabled(context, TRUE);
   webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
@@ -28,11 +28,13 @@ WebBrowser::WebBrowser(int widthPx, int heightPx) : pending_(g_cancellable_new()
   g_signal_connect(view_, "create", G_CALLBACK(&WebBrowser::OnCreate), this);
   g_signal_connect(view_, "load-changed", G_CALLBACK(&WebBrowser::OnLoadChanged), this);
   g_signal_connect(view_, "load-failed", G_CALLBACK(&WebBrowser::OnLoadFailed), this);
+  g_signal_connect(webkit_web_view_get_find_controller(WEBKIT_WEB_VIEW(view_)), "counted-matches",
+                   G_CALLBACK(&WebBrowser::OnCountedMatches), this);
 }
 
 WebBrowser::~WebBrowser() {
-  g_cancellable_cancel(pending_);
-  g_object_unref(pending_);
+  g_signal_handlers_disconnect_by_data(webkit_web_view_get_find_controller(WEBKIT_WEB_VIEW(view_)),
+                                       this);
   g_signal_handlers_disconnect_by_data(view_, this);
   gtk_widget_destroy(view_);
   g_object_unref(view_);
@@ -53,40 +55,29 @@ void WebBrowser::LoadHtml(const std::string& html, const std::string& baseUri) {
                             baseUri.empty() ? nullptr : baseUri.c_str());
 }
 
-namespace {
-struct PageTextRequest {
-  std::function<void(const std::string&)> done;
-};
-}  // namespace
+void WebBrowser::CountText(const std::string& text, std::function<void(unsigned count)> done) {
+  counts_.push_back({text, std::move(done)});
+  if (counts_.size() == 1) CountNext();
+}
 
-void WebBrowser::PageText(int maxChars, std::function<void(const std::string& text)> done) {
-  const std::string script = "(document.body ? document.body.innerText : '').slice(0, " +
-                             std::to_string(maxChars > 0 ? maxChars : 0) + ")";
-  auto* request = new PageTextRequest{std::move(done)};
-  webkit_web_view_evaluate_javascript(
-      WEBKIT_WEB_VIEW(view_), script.c_str(), -1, "velmora-page-text", nullptr, pending_,
-      +[](GObject* source, GAsyncResult* result, gpointer data) {
-        std::unique_ptr<PageTextRequest> request(static_cast<PageTextRequest*>(data));
-        GError* error = nullptr;
-        JSCValue* value =
-            webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, &error);
-        std::string text;
-        if (value != nullptr && jsc_value_is_string(value)) {
-          gchar* s = jsc_value_to_string(value);
-          text = s;
-          g_free(s);
-        }
-        if (value != nullptr) g_object_unref(value);
-        const bool gone = g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
-        if (error != nullptr) g_error_free(error);
-        if (gone) return;  // the browser, and whoever asked, may be gone
-        try {
-          if (request->done) request->done(text);
-        } catch (...) {
-          // Nothing leaves a GLib callback.
-        }
-      },
-      request);
+void WebBrowser::CountNext() {
+  if (counts_.empty()) return;
+  WebKitFindController* find = webkit_web_view_get_find_controller(WEBKIT_WEB_VIEW(view_));
+  webkit_find_controller_count_matches(find, counts_.front().text.c_str(),
+                                       WEBKIT_FIND_OPTIONS_CASE_INSENSITIVE, G_MAXUINT);
+}
+
+void WebBrowser::OnCountedMatches(WebKitFindController*, guint count, gpointer data) {
+  auto* self = static_cast<WebBrowser*>(data);
+  if (self->counts_.empty()) return;
+  CountRequest request = std::move(self->counts_.front());
+  self->counts_.pop_front();
+  try {
+    if (request.done) request.done(count);
+  } catch (...) {
+    // Nothing leaves a GLib callback.
+  }
+  self->CountNext();
 }
 
 void WebBrowser::OnMouseTargetChanged(GtkWidget*, gpointer hit, guint, gpointer data) {

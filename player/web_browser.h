@@ -5,7 +5,9 @@
 // target=_blank links and window.open). Website data lives in memory only, and
 // the web processes run in WebKit's sandbox.
 #include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
 
+#include <deque>
 #include <functional>
 #include <string>
 
@@ -24,10 +26,10 @@ class WebBrowser {
   // Shows a page written by the program itself, standing for baseUri (empty:
   // none). Scripts in its markup do not run; the next Navigate allows them again.
   void LoadHtml(const std::string& html, const std::string& baseUri);
-  // The text the page shows (at most maxChars characters), handed to done
-  // later on the loop thread; an empty text when it cannot be read. Runs in a
-  // world of its own, apart from the page's scripts.
-  void PageText(int maxChars, std::function<void(const std::string& text)> done);
+  // How often the page shows text (as text: markup and scripts do not count,
+  // case ignored), handed to done later on the loop thread. Requests are
+  // answered one after another, in order.
+  void CountText(const std::string& text, std::function<void(unsigned count)> done);
 
   std::function<void(const std::string& Text)> StatusTextChange;
   // Cancel starts false; this browser never opens a second window, so a request
@@ -47,9 +49,16 @@ class WebBrowser {
   static gboolean OnLoadFailed(GtkWidget*, int event, gchar* uri, GError* error, gpointer self);
 
   GtkWidget* view_;
-  GCancellable* pending_;  // page-text requests; cancelled when the browser goes
+  static void OnCountedMatches(WebKitFindController*, guint count, gpointer self);
+  void CountNext();
+
+  struct CountRequest {
+    std::string text;
+    std::function<void(unsigned)> done;
+  };
   std::string statusText_;
-  bool failed_ = false;  // the load under way failed: its end is no completed document
+  std::deque<CountRequest> counts_;  // the first is being counted
+  bool failed_ = false;              // the load under way failed: its end is no completed document
 };
 
 }  // namespace player

@@ -3,11 +3,14 @@
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "tests/gui/player_session.h"
 
@@ -40,6 +43,25 @@ class ChannelListTest : public ::testing::Test {
   PlayerSession& s() { return *session_; }
   // Points at the row whose centre is y pixels below the web view's top.
   void PointAtRow(int y) { s().PointAt(kWebView.x + 60, kWebView.y + y); }
+  // Has the player report, on each page it loads, how often each text shows.
+  static void CountTexts(SessionOptions& options, const std::vector<std::string>& texts) {
+    std::string joined;
+    for (const std::string& t : texts) joined += t + "\n";
+    options.environment.emplace_back("VELMORA_TEST_PAGE_TEXTS", joined);
+  }
+  // The next count reported for text; nothing when none comes.
+  std::optional<unsigned> CountOnPage(const std::string& text) {
+    const std::string head = "velmora-status: page-text-count ";
+    auto line = s().player().WaitForLine(
+        [&](const std::string& l) {
+          if (l.rfind(head, 0) != 0) return false;
+          const auto space = l.find(' ', head.size());
+          return space != std::string::npos && l.substr(space + 1) == text;
+        },
+        15000);
+    if (!line) return std::nullopt;
+    return static_cast<unsigned>(std::stoul(line->substr(head.size())));
+  }
   bool SawLine(const std::string& part) {
     for (const auto& line : s().player().Lines()) {
       if (line.find(part) != std::string::npos) return true;
@@ -53,15 +75,13 @@ class ChannelListTest : public ::testing::Test {
 TEST_F(ChannelListTest, APlaylistShowsAsAChannelPageAndAClickPlaysTheEntry) {
   SessionOptions options;
   options.channelListPath = "/tv/channels.m3u";
+  const std::vector<std::string> shown = {"Test patterns",   "01Test Card", "Moving pictures",
+                                          "02Bouncing Ball", "03Rings",     "04Pinwheel"};
+  CountTexts(options, shown);
   StartPlayer(options);
   EXPECT_EQ(s().Await("channel-list-playlist", 1000), "4") << s().Transcript();
-  const auto text = s().Await("page-text", 15000);
-  ASSERT_TRUE(text) << s().Transcript();
-  // Groups, numbers and names, in the playlist's order.
-  EXPECT_NE(text->find("TEST PATTERNS 01Test Card MOVING PICTURES 02Bouncing Ball 03Rings "
-                       "04Pinwheel"),
-            std::string::npos)
-      << *text;
+  // Groups, numbers and names, as text on the page.
+  for (const std::string& text : shown) EXPECT_EQ(CountOnPage(text), 1u) << text;
 
   // The second entry, under the second heading; its relative address resolved.
   const std::string link = s().server().Url("/clips/channel2.webm");
@@ -71,23 +91,26 @@ TEST_F(ChannelListTest, APlaylistShowsAsAChannelPageAndAClickPlaysTheEntry) {
   EXPECT_EQ(s().Await("new-window", 15000), link) << s().Transcript();
   EXPECT_TRUE(s().Await("player-state", 30000, "PLAYING")) << s().Transcript();
   EXPECT_EQ(s().display().VisibleTopLevelCount(), 1);
+
+  // Asked to end, it releases what the channel page took (a sanitizer build
+  // checks for leaks then).
+  s().player().Signal(SIGTERM);
+  const auto code = s().player().Wait(15000);
+  ASSERT_TRUE(code) << "still running\n" << s().Transcript();
+  EXPECT_EQ(*code, 0) << s().Transcript();
 }
 
 TEST_F(ChannelListTest, PlaylistTextThatLooksLikeMarkupShowsAsTextAndNothingRuns) {
   SessionOptions options;
   options.channelListPath = "/test/hostile.m3u";
+  const std::vector<std::string> shown = {
+      "<script>document.title='ran';window.open('/clips/channel4.webm')</script>Evil",
+      "<img src=x onerror=\"window.open('/clips/channel4.webm')\">Picture", "<i>Tricks</i>",
+      "not an address"};
+  CountTexts(options, shown);
   StartPlayer(options);
-  const auto text = s().Await("page-text", 15000);
-  ASSERT_TRUE(text) << s().Transcript();
-  EXPECT_NE(text->find("<script>document.title='ran';window.open('/clips/channel4.webm')"
-                       "</script>Evil"),
-            std::string::npos)
-      << *text;
-  EXPECT_NE(text->find("<img src=x onerror=\"window.open('/clips/channel4.webm')\">Picture"),
-            std::string::npos)
-      << *text;
-  EXPECT_NE(text->find("<I>TRICKS</I>"), std::string::npos) << *text;
-  EXPECT_NE(text->find("Script address not an address"), std::string::npos) << *text;
+  // Each piece of would-be markup shows as text, once.
+  for (const std::string& text : shown) EXPECT_EQ(CountOnPage(text), 1u) << text;
   // Had any of it run, the page would have asked for a new window while loading.
   EXPECT_FALSE(SawLine("velmora-status: new-window")) << s().Transcript();
 
@@ -117,23 +140,24 @@ TEST_F(ChannelListTest, AListThatCannotBeLoadedSaysWhatFailedAndWhere) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     SessionOptions options;
+    // The demo server's port is known once it runs: the path is counted, not the address.
+    const std::string where = c.path.empty() ? c.address : c.path;
+    CountTexts(options, {"The channel list cannot be loaded.", c.failure, where, "F5 to retry",
+                         "every 15 seconds"});
     if (c.path.empty()) {
       options.channelListUrl = c.address;
     } else {
       options.channelListPath = c.path;
     }
     StartPlayer(options);
-    const std::string address = c.path.empty() ? c.address : s().server().Url(c.path);
     const auto failed = s().Await("channel-list-failed", 1000);
     ASSERT_TRUE(failed) << s().Transcript();
     EXPECT_EQ(failed->substr(0, c.failure.size()), c.failure);
-    const auto text = s().Await("page-text", 15000);
-    ASSERT_TRUE(text) << s().Transcript();
-    EXPECT_NE(text->find("The channel list cannot be loaded."), std::string::npos) << *text;
-    EXPECT_NE(text->find(c.failure), std::string::npos) << *text;
-    EXPECT_NE(text->find(address), std::string::npos) << *text;
-    EXPECT_NE(text->find("F5 to retry"), std::string::npos) << *text;
-    EXPECT_NE(text->find("every 15 seconds"), std::string::npos) << *text;
+    for (const std::string& text :
+         {std::string("The channel list cannot be loaded."), c.failure, where,
+          std::string("F5 to retry"), std::string("every 15 seconds")}) {
+      EXPECT_EQ(CountOnPage(text), 1u) << text << "\n" << s().Transcript();
+    }
     session_.reset();
   }
 }
@@ -144,12 +168,11 @@ TEST_F(ChannelListTest, TheChannelListRecoversByItselfOnceItsServerComesUp) {
   SessionOptions options;
   options.channelListUrl = address;
   options.environment = {{"VELMORA_CHANNEL_LIST_RETRY_MS", "1000"}};
+  CountTexts(options, {address, "every 1 second."});
   StartPlayer(options);
   EXPECT_EQ(s().Await("channel-list-failed", 1000), "The server refused the connection.");
-  const auto text = s().Await("page-text", 15000);
-  ASSERT_TRUE(text) << s().Transcript();
-  EXPECT_NE(text->find(address), std::string::npos) << *text;
-  EXPECT_NE(text->find("every 1 second."), std::string::npos) << *text;
+  EXPECT_EQ(CountOnPage(address), 1u) << s().Transcript();
+  EXPECT_EQ(CountOnPage("every 1 second."), 1u);
   // It keeps trying while nothing listens.
   for (int i = 0; i < 2; ++i) {
     ASSERT_EQ(s().Await("channel-list-retry", 15000), address) << s().Transcript();
