@@ -40,7 +40,7 @@ float Form1::Height() const {
 
 void Form1::Form_Load() {
   WindowsMediaPlayer1->enableContextMenu(false);
-  WebBrowser1->Navigate(channelListAddress_);
+  ReloadChannelList();
   DoTransparency(*this);
   Emit("loaded", channelListAddress_);
 }

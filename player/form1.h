@@ -16,11 +16,14 @@
 #include "platform/gtk/container_window.h"
 #include "platform/gtk/control_widget.h"
 #include "platform/net/soup_download_service.h"
+#include "player/channel_list_fetch.h"
+#include "player/channel_list_loader.h"
 #include "player/form_description.h"
 #include "player/media_player.h"
 #include "player/picture_area.h"
 #include "player/resource_file.h"
 #include "player/web_browser.h"
+#include "player/web_browser_channel_view.h"
 
 namespace player {
 
@@ -41,6 +44,9 @@ class Form1 {
   // ---- The window's own member and method ----
   std::string LastStatusText;
   void DoTransparency(Form1& TheForm);
+  // Loads the channel list into the web view afresh (F5): a page as it is, a
+  // playlist as the channel page, an unreachable list as the page saying so.
+  void ReloadChannelList();
 
   // ---- Window properties ----
   float Width() const;   // outer width in twips
@@ -66,6 +72,8 @@ class Form1 {
   void Restack();
   static gboolean OnChildPosition(GtkOverlay*, GtkWidget* child, GdkRectangle* rect, gpointer self);
   void Emit(std::string_view event, std::string_view value = {}) const;
+  // The channel list's loader over WebBrowser1 (form1_channel_list.cpp).
+  void BuildChannelList();
 
   user::MessageLoop& loop_;
   std::string channelListAddress_;
@@ -86,6 +94,11 @@ class Form1 {
   std::array<std::unique_ptr<PictureArea>, 2> Image2;
   std::unique_ptr<MediaPlayer> WindowsMediaPlayer1;
   std::unique_ptr<PictureArea> Image1;
+
+  // The channel list: fetched first, then shown in WebBrowser1 (gone before it).
+  std::unique_ptr<SoupChannelListFetcher> channelListFetcher_;
+  std::unique_ptr<WebBrowserChannelView> channelListView_;
+  std::unique_ptr<ChannelListLoader> channelList_;
 };
 
 }  // namespace player

@@ -51,6 +51,10 @@ Form1::Form1(const FormSpec& layout, const ResourceFile& resources, user::Messag
 }
 
 Form1::~Form1() {
+  // The channel list's loader uses the web view: it goes before it.
+  channelList_.reset();
+  channelListView_.reset();
+  channelListFetcher_.reset();
   // The control first: it stops its timers and releases its surfaces on its host.
   ucAniGIF1.reset();
   ucAniGIF1Site_.reset();
@@ -138,7 +142,7 @@ void Form1::BuildControls(const FormSpec& layout, const ResourceFile& resources)
   WebBrowser1->NewWindow2 = [this](void*& ppDisp, bool& cancel) {
     WebBrowser1_NewWindow2(ppDisp, cancel);
   };
-  WebBrowser1->DocumentComplete = [this](const std::string& url) { Emit("document", url); };
+  BuildChannelList();
   widgets[web.DisplayName()] = WebBrowser1->widget();
 
   const ControlSpec& gif = Need(layout, "ucAniGIF1", -1, "ucAniGIF");

@@ -5,7 +5,9 @@
 // target=_blank links and window.open). Website data lives in memory only, and
 // the web processes run in WebKit's sandbox.
 #include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
 
+#include <deque>
 #include <functional>
 #include <string>
 
@@ -21,6 +23,13 @@ class WebBrowser {
   GtkWidget* widget() const { return view_; }
 
   void Navigate(const std::string& url);
+  // Shows a page written by the program itself, standing for baseUri (empty:
+  // none). Scripts in its markup do not run; the next Navigate allows them again.
+  void LoadHtml(const std::string& html, const std::string& baseUri);
+  // How often the page shows text (as text: markup and scripts do not count,
+  // case ignored), handed to done later on the loop thread. Requests are
+  // answered one after another, in order.
+  void CountText(const std::string& text, std::function<void(unsigned count)> done);
 
   std::function<void(const std::string& Text)> StatusTextChange;
   // Cancel starts false; this browser never opens a second window, so a request
@@ -28,14 +37,28 @@ class WebBrowser {
   std::function<void(void*& ppDisp, bool& Cancel)> NewWindow2;
   // A page has finished loading (its address).
   std::function<void(const std::string& URL)> DocumentComplete;
+  // A page could not be loaded (its address, the reason); not raised when a
+  // load is cancelled because another one starts. True when the handler has
+  // shown something instead; otherwise the view shows its own error page.
+  std::function<bool(const std::string& URL, const std::string& why)> LoadFailed;
 
  private:
   static void OnMouseTargetChanged(GtkWidget*, gpointer hit, guint modifiers, gpointer self);
   static GtkWidget* OnCreate(GtkWidget*, gpointer action, gpointer self);
   static void OnLoadChanged(GtkWidget*, int event, gpointer self);
+  static gboolean OnLoadFailed(GtkWidget*, int event, gchar* uri, GError* error, gpointer self);
 
   GtkWidget* view_;
+  static void OnCountedMatches(WebKitFindController*, guint count, gpointer self);
+  void CountNext();
+
+  struct CountRequest {
+    std::string text;
+    std::function<void(unsigned)> done;
+  };
   std::string statusText_;
+  std::deque<CountRequest> counts_;  // the first is being counted
+  bool failed_ = false;              // the load under way failed: its end is no completed document
 };
 
 }  // namespace player

@@ -90,8 +90,11 @@ bool PlayerSession::Start() {
                     {"NO_AT_BRIDGE", "1"},
                     {"VELMORA_TEST_STATUS", "1"},
                     {"VELMORA_AUDIO_SINK", "fakesink"},
-                    {"VELMORA_CHANNEL_LIST_URL", server_->Url(options_.channelListPath)},
+                    {"VELMORA_CHANNEL_LIST_URL", options_.channelListUrl.empty()
+                                                     ? server_->Url(options_.channelListPath)
+                                                     : options_.channelListUrl},
                     {"VELMORA_CHANNEL_LIST_HOST", ""}});
+  variables.insert(variables.end(), options_.environment.begin(), options_.environment.end());
   testsupport::ChildOptions run;
   run.argv = {VELMORA_PLAYER_BINARY};
   run.environment = testsupport::EnvironmentWith(variables);

@@ -6,6 +6,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "tests/support/child_process.h"
 #include "tests/support/demo_server.h"
@@ -32,6 +34,10 @@ const std::string& WebRoot();
 struct SessionOptions {
   bool windowManager = false;
   std::string channelListPath = "/tv/tree.asp";
+  // When set, the channel-list address itself instead of a path on the demo server.
+  std::string channelListUrl;
+  // More environment for the player.
+  std::vector<std::pair<std::string, std::string>> environment;
 };
 
 class PlayerSession {

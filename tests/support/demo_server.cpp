@@ -9,11 +9,11 @@
 
 namespace testsupport {
 
-DemoServer::DemoServer(const std::string& root) {
+DemoServer::DemoServer(const std::string& root, int port) {
   ChildOptions options;
   options.argv = {"python3", std::string(VELMORA_SOURCE_DIR) + "/scripts/demo-server",
                   "--root",  root,
-                  "--port",  "0"};
+                  "--port",  std::to_string(port)};
   options.environment = EnvironmentWith({});
   options.captureStdout = true;
   process_ = std::make_unique<ChildProcess>(options);

@@ -11,7 +11,8 @@ namespace testsupport {
 class DemoServer {
  public:
   // Throws std::runtime_error when the server does not come up within 15 s.
-  explicit DemoServer(const std::string& root);
+  // port 0: any free port.
+  explicit DemoServer(const std::string& root, int port = 0);
   ~DemoServer();
 
   // "http://127.0.0.1:PORT" + path.

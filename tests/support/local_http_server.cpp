@@ -18,6 +18,7 @@ struct LocalHttpServer::Impl {
     std::string type;
     int64_t streamTotal = -1;
     uint8_t fill = 'x';
+    std::string location;  // a redirect's target
   };
   SoupServer* server = nullptr;
   std::map<std::string, Entry> routes;
@@ -56,6 +57,10 @@ struct LocalHttpServer::Impl {
       return;
     }
     const Entry& e = it->second;
+    if (!e.location.empty()) {
+      soup_server_message_set_redirect(msg, 302, e.location.c_str());
+      return;
+    }
     soup_server_message_set_status(msg, static_cast<guint>(e.status), nullptr);
     if (e.streamTotal >= 0) {
       SoupMessageHeaders* headers = soup_server_message_get_response_headers(msg);
@@ -99,11 +104,17 @@ LocalHttpServer::~LocalHttpServer() {
 
 void LocalHttpServer::Route(const std::string& path, std::vector<uint8_t> body, int status,
                             const std::string& contentType) {
-  impl_->routes[path] = Impl::Entry{std::move(body), status, contentType, -1, 'x'};
+  impl_->routes[path] = Impl::Entry{std::move(body), status, contentType, -1, 'x', {}};
+}
+
+void LocalHttpServer::Redirect(const std::string& path, const std::string& location) {
+  Impl::Entry e;
+  e.location = location;
+  impl_->routes[path] = std::move(e);
 }
 
 void LocalHttpServer::StreamRoute(const std::string& path, int64_t total, uint8_t fill) {
-  impl_->routes[path] = Impl::Entry{{}, 200, "application/octet-stream", total, fill};
+  impl_->routes[path] = Impl::Entry{{}, 200, "application/octet-stream", total, fill, {}};
 }
 
 std::string LocalHttpServer::Url(const std::string& path) const {

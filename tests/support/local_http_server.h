@@ -18,6 +18,8 @@ class LocalHttpServer {
   // Serves body with the given status under path.
   void Route(const std::string& path, std::vector<uint8_t> body, int status = 200,
              const std::string& contentType = "application/octet-stream");
+  // Answers path with a redirect (status 302) to location.
+  void Redirect(const std::string& path, const std::string& location);
   // Serves `total` bytes of `fill` in chunks, without announcing a length.
   void StreamRoute(const std::string& path, int64_t total, uint8_t fill = 'x');
 
