@@ -108,21 +108,18 @@ void ucAniGIF::BuildFrame(int32_t i) {
   // An empty frame has nothing to decode: it never reaches the loader.
   if (drawable) E = WriteFrameGifImage(GifBuffer, frame, span, FrameGif);
 
-  // From here on Offset is the frame's place in the strip.
-  if (i == 1) {
-    frame.Offset = 0;
-  } else {
-    const GifFrame& previous = Frames(i - 1);
-    const int64_t x = int64_t{previous.Offset} + previous.Width;
-    if (x > std::numeric_limits<int32_t>::max()) vb::RaiseOverflow();
-    frame.Offset = static_cast<int32_t>(x);
-  }
+  // From here on Offset and StripY are the frame's place in the strip.
+  const StripPoint place = static_cast<size_t>(i) <= stripPlaces_.size()
+                               ? stripPlaces_[static_cast<size_t>(i) - 1]
+                               : StripPoint{};
+  frame.Offset = place.X;
+  frame.StripY = place.Y;
 
   if (drawable) {
     // A frame the loader cannot decode keeps what its strip area held.
     if (const picture::PicturePtr pic = PictureFromBytes(FrameGif, E, picture::SourceCopy::Drop)) {
-      pic->Render(FrameStrip.DC, frame.Offset, 0, frame.Width, frame.Height, 0, pic->Height(),
-                  pic->Width(), -pic->Height());
+      pic->Render(FrameStrip.DC, frame.Offset, frame.StripY, frame.Width, frame.Height, 0,
+                  pic->Height(), pic->Width(), -pic->Height());
     }
   }
   builtFrames_ = i;
@@ -133,6 +130,8 @@ void ucAniGIF::CompleteBuild() {
   PowersOfTwo.clear();
   PowersOfTwo.shrink_to_fit();
   FrameSpans.Erase();
+  stripPlaces_.clear();
+  stripPlaces_.shrink_to_fit();
 
   const bool runMode = UserMode();
   MirrorFrames(0, !runMode, false);
@@ -173,6 +172,7 @@ bool ucAniGIF::BuildFrames(bool& Initial) {
       if (!CreateCanvas(NeedMask)) return false;
     }
     if (!CreateFrameStrip(plan.StripWidth, plan.StripHeight)) return false;
+    stripPlaces_ = plan.Places;
     if (plan.NeedMaskColorTable) MaskColorTable.assign(256, 0);
 
     const int64_t frameGifSize = int64_t{plan.MaxLength} + kFrameGifExtraBytes;

@@ -86,34 +86,64 @@ using BuildTest = ControlFixture;
 
 // ---- Geometry and content of the strip ----
 
-TEST_F(BuildTest, StripWidthIsTheSumAndOffsetsFollowTheWidths) {
-  ASSERT_EQ(Load(Gif({{0, 0, 10, 5}, {0, 0, 20, 9}, {0, 0, 30, 7}}, 30, 9)), 3);
+TEST_F(BuildTest, FramesOfOneHeightStandSideBySideInFrameOrder) {
+  ASSERT_EQ(Load(Gif({{0, 0, 10, 9}, {0, 0, 20, 9}, {0, 0, 30, 9}}, 30, 9)), 3);
   const gdi::DibView v = StripView();
   EXPECT_EQ(v.width, 60);
   EXPECT_EQ(v.height, 9);
   EXPECT_EQ(v.bitCount, 8);
   EXPECT_FALSE(v.topDown);
-  EXPECT_EQ(c().FrameTable()(1).Offset, 0);
-  EXPECT_EQ(c().FrameTable()(2).Offset, 10);
-  EXPECT_EQ(c().FrameTable()(3).Offset, 30);
+  const int32_t xs[] = {0, 10, 30};
+  for (int32_t k = 1; k <= 3; ++k) {
+    EXPECT_EQ(c().FrameTable()(k).Offset, xs[k - 1]) << k;
+    EXPECT_EQ(c().FrameTable()(k).StripY, 0) << k;
+  }
   EXPECT_EQ(c().BuiltFrames(), 3);
 }
 
-TEST_F(BuildTest, StripHoldsEachFramesOwnIndexesTopAligned) {
+TEST_F(BuildTest, FramesOfMixedHeightsArePackedOnShelvesTallestFirst) {
+  // Side by side these would take 60 x 9; on shelves of 30 columns the 20 x 9
+  // frame and the 10 x 5 one share the first shelf, the 30 x 7 frame the second.
+  const std::vector<FrameDef> frames = {{0, 0, 10, 5}, {0, 0, 20, 9}, {0, 0, 30, 7}};
+  ASSERT_EQ(Load(Gif(frames, 30, 9)), 3);
+  const gdi::DibView v = StripView();
+  EXPECT_EQ(v.width, 30);
+  EXPECT_EQ(v.height, 16);
+  const StripPoint want[] = {{20, 0}, {0, 0}, {0, 9}};
+  for (int32_t k = 1; k <= 3; ++k) {
+    const GifFrame& f = c().FrameTable()(k);
+    EXPECT_EQ((StripPoint{f.Offset, f.StripY}), want[k - 1]) << k;
+    EXPECT_EQ(FrameBlock(k), Pattern(frames[k - 1].w, frames[k - 1].h, k)) << k;
+  }
+}
+
+TEST_F(BuildTest, StripHoldsEachFramesOwnIndexesAtItsPlace) {
   // Frame 2 has a local table, frame 3 a transparent index that it uses.
   const std::vector<FrameDef> frames = {
       {0, 0, 6, 8}, {1, 1, 5, 4, 1, std::nullopt, true}, {0, 0, 7, 6, 1, uint8_t{5}}};
   ASSERT_EQ(Load(Gif(frames)), 3);
-  int32_t x = 0;
+  const gdi::DibView v = StripView();
+  std::vector<bool> covered(static_cast<size_t>(v.width) * v.height, false);
   int k = 1;
   for (const FrameDef& f : frames) {
     SCOPED_TRACE(k);
-    EXPECT_EQ(c().FrameTable()(k).Offset, x);
-    EXPECT_EQ(StripBlock(x, f.w, f.h), Pattern(f.w, f.h, k));
-    // Below a shorter frame the strip keeps index 0.
-    for (int y = f.h; y < 8; ++y) EXPECT_EQ(StripIndex(x, y), 0);
-    x += f.w;
+    const GifFrame& g = c().FrameTable()(k);
+    EXPECT_EQ(FrameBlock(k), Pattern(f.w, f.h, k));
+    for (int y = 0; y < f.h; ++y) {
+      for (int x = 0; x < f.w; ++x) {
+        const size_t at = static_cast<size_t>(g.StripY + y) * v.width + (g.Offset + x);
+        EXPECT_FALSE(covered[at]) << "frames overlap at " << g.Offset + x << ", " << g.StripY + y;
+        covered[at] = true;
+      }
+    }
     ++k;
+  }
+  // Where no frame stands the strip keeps index 0.
+  for (int y = 0; y < v.height; ++y) {
+    for (int x = 0; x < v.width; ++x) {
+      if (covered[static_cast<size_t>(y) * v.width + x]) continue;
+      EXPECT_EQ(StripIndex(x, y), 0) << x << "," << y;
+    }
   }
   EXPECT_EQ(c().FrameTable()(2).ColorTableSlot, 1);
   const auto p3 = Pattern(7, 6, 3);
@@ -424,13 +454,13 @@ TEST_F(BuildTest, ACanvasTooLargeToMakeFailsTheLoadCleanly) {
 TEST_F(BuildTest, FramesOfWidthOrHeightZeroBuildAsEmptyAreas) {
   const std::vector<FrameDef> frames = {{0, 0, 10, 8}, {0, 0, 0, 8}, {0, 0, 10, 0}, {0, 0, 6, 8}};
   ASSERT_EQ(Load(Gif(frames, 10, 8), 0), 4);
-  EXPECT_EQ(StripView().width, 26);
-  EXPECT_EQ(c().FrameTable()(2).Offset, 10);
-  EXPECT_EQ(c().FrameTable()(3).Offset, 10);
-  EXPECT_EQ(c().FrameTable()(4).Offset, 20);
-  EXPECT_EQ(StripBlock(0, 10, 8), Pattern(10, 8, 1));
-  EXPECT_EQ(StripBlock(20, 6, 8), Pattern(6, 8, 4));
-  for (int x = 10; x < 20; ++x) EXPECT_EQ(StripIndex(x, 0), 0) << x;  // frame 3 drew nothing
+  // The empty frames take no room: the two real ones share one row.
+  EXPECT_EQ(StripView().width, 16);
+  EXPECT_EQ(StripView().height, 8);
+  EXPECT_EQ(c().FrameTable()(4).Offset, 10);
+  EXPECT_EQ(c().FrameTable()(4).StripY, 0);
+  EXPECT_EQ(FrameBlock(1), Pattern(10, 8, 1));  // the empty frames drew nothing over it
+  EXPECT_EQ(FrameBlock(4), Pattern(6, 8, 4));
   host.Paint();
   loop.Advance(500);  // plays through the empty frames
 }

@@ -57,7 +57,8 @@ std::vector<uint8_t> StripPixels(const anigif::ucAniGIF& c, int32_t i) {
   const anigif::GifFrame& f = c.FrameTable()(i);
   std::vector<uint8_t> out;
   for (int y = 0; y < f.Height; ++y) {
-    const size_t row = static_cast<size_t>(v.topDown ? y : v.height - 1 - y);
+    const int stripRow = f.StripY + y;
+    const size_t row = static_cast<size_t>(v.topDown ? stripRow : v.height - 1 - stripRow);
     for (int x = 0; x < f.Width; ++x) out.push_back(v.bits[row * v.stride + f.Offset + x]);
   }
   return out;
