@@ -1,7 +1,7 @@
 // Frame materialization: every frame is cut out of the stream, re-packaged as
-// a stand-alone GIF over the index palette, decoded by the picture loader and
-// drawn into the one 8-bit strip, so the strip holds colour indexes that the
-// painter colours with the frame's own table.
+// a stand-alone GIF over the index palette and decoded by the picture loader
+// straight into its place in the one 8-bit strip, so the strip holds colour
+// indexes that the painter colours with the frame's own table.
 #include <algorithm>
 #include <exception>
 #include <limits>
@@ -9,7 +9,7 @@
 #include <stdexcept>
 
 #include "anigif/decode/frame_gif.h"
-#include "anigif/decode/picture_from_bytes.h"
+#include "anigif/decode/frame_into_strip.h"
 #include "anigif/decode/surface_plan.h"
 #include "anigif/render/stretch_rules.h"
 #include "anigif/surface/ucAniGIF.h"
@@ -116,11 +116,13 @@ void ucAniGIF::BuildFrame(int32_t i) {
   frame.StripY = place.Y;
 
   if (drawable) {
-    // A frame the loader cannot decode keeps what its strip area held.
-    if (const picture::PicturePtr pic = PictureFromBytes(FrameGif, E, picture::SourceCopy::Drop)) {
-      pic->Render(FrameStrip.DC, frame.Offset, frame.StripY, frame.Width, frame.Height, 0,
-                  pic->Height(), pic->Width(), -pic->Height());
-    }
+    // A damaged image shows the rows that decoded, as if it ended there; one
+    // of which nothing decodes is not drawn at all, so what lies beneath shows.
+    gdi::DibView strip;
+    const int32_t rows = gdi::GetDibView(FrameStrip.Bitmap, &strip)
+                             ? DecodeFrameIntoStrip(FrameGif, E, strip, frame)
+                             : 0;
+    frame.Height = std::min(frame.Height, rows);
   }
   builtFrames_ = i;
 }

@@ -476,23 +476,67 @@ TEST_F(BuildTest, AGifWhoseOnlyFrameIsEmptyStillLoads) {
   }
 }
 
-TEST_F(BuildTest, AFrameCutOffByTheEndOfTheStreamIsKeptAsAnEmptyArea) {
+// Rows of an 8-pixel-wide image whose literal-only LZW data (16 colours: 5-bit
+// codes, a clear code before every 13 pixels) is cut to its first `bytes` bytes:
+// a row decodes when every code up to its last pixel is there.
+int32_t RowsInLiteralData(int64_t bytes, int32_t height) {
+  int64_t pixels = 0;
+  while ((pixels + 1 + (pixels + 13) / 13) * 5 <= 8 * bytes) ++pixels;
+  return static_cast<int32_t>(std::min<int64_t>(height, pixels / 8));
+}
+
+TEST_F(BuildTest, AFrameCutOffByTheEndOfTheStreamKeepsTheRowsThatDecoded) {
   GifBuilder g = Builder({{}, {}, {}});
-  const auto& ends = g.ImageEnds();
-  // The third image lacks its terminator, or is cut in the middle of its data:
-  // it is entered, the loader cannot decode it, and its area stays at index 0.
-  for (size_t cut : {ends[2] - 1, (g.ImageStarts()[2] + ends[2]) / 2}) {
+  const size_t start = g.ImageStarts()[2];
+  const size_t end = g.ImageEnds()[2];
+  // Descriptor (10 bytes), code size, then one sub-block: its length byte and data.
+  const size_t dataStart = start + 12;
+  ASSERT_LT(end - 1 - dataStart, 255u);
+  bool partial = false;
+  for (size_t cut = dataStart; cut <= end; ++cut) {
     SCOPED_TRACE(cut);
     ASSERT_EQ(Load(g.Truncated(cut), 0), 3);
-    EXPECT_EQ(StripView().width, 24);
-    EXPECT_EQ(StripBlock(0, 8, 8), Pattern(8, 8, 1));
-    EXPECT_EQ(StripBlock(8, 8, 8), Pattern(8, 8, 2));
-    EXPECT_EQ(StripBlock(16, 8, 8), std::vector<uint8_t>(64, 0));
+    const int32_t rows =
+        RowsInLiteralData(static_cast<int64_t>(std::min(cut, end - 1) - dataStart), 8);
+    const GifFrame& f = c().FrameTable()(3);
+    // The frame ends where its data does, as if the image were that high.
+    EXPECT_EQ(f.Height, rows);
+    const std::vector<uint8_t> pattern = Pattern(8, 8, 3);
+    EXPECT_EQ(FrameBlock(3), std::vector<uint8_t>(pattern.begin(), pattern.begin() + 8 * rows));
+    EXPECT_EQ(FrameBlock(1), Pattern(8, 8, 1));
+    EXPECT_EQ(FrameBlock(2), Pattern(8, 8, 2));
+    partial = partial || (rows > 0 && rows < 8);
     host.Paint();
     loop.Advance(300);
   }
-  ASSERT_EQ(Load(g.Truncated(ends[2]), 0), 3);  // only the trailer missing
-  EXPECT_EQ(StripBlock(16, 8, 8), Pattern(8, 8, 3));
+  EXPECT_TRUE(partial);
+  ASSERT_EQ(Load(g.Truncated(end), 0), 3);  // only the trailer missing
+  EXPECT_EQ(c().FrameTable()(3).Height, 8);
+}
+
+TEST_F(BuildTest, LzwDataThatEndsPartWayKeepsTheRowsBeforeIt) {
+  // The image's data ends (end-of-information code) after p pixels of 64:
+  // the rows wholly before it show, the rest of the frame is gone.
+  for (const int p : {0, 5, 8, 20, 63, 64}) {
+    SCOPED_TRACE(p);
+    GifBuilder g;
+    g.Header(8, 8, testsupport::RampTable(16));
+    ImageSpec whole;
+    whole.width = whole.height = 8;
+    whole.pixels = Pattern(8, 8, 1);
+    g.Gce(GcePacked(1, false), 10).Image(whole);
+    ImageSpec broken;
+    broken.width = broken.height = 8;
+    broken.minCodeSize = 4;
+    const std::vector<uint8_t> pattern = Pattern(8, 8, 2);
+    broken.rawData =
+        testsupport::LzwEncode(std::vector<uint8_t>(pattern.begin(), pattern.begin() + p), 4);
+    g.Gce(GcePacked(1, false), 10).Image(broken).Trailer();
+    ASSERT_EQ(Load(g.Bytes(), 0), 2);
+    EXPECT_EQ(c().FrameTable()(2).Height, p / 8);
+    EXPECT_EQ(FrameBlock(2), std::vector<uint8_t>(pattern.begin(), pattern.begin() + p / 8 * 8));
+    EXPECT_EQ(FrameBlock(1), Pattern(8, 8, 1));
+  }
 }
 
 TEST_F(BuildTest, MoreImagesThanTheFrameCounterStopAtTheLastCountable) {
