@@ -45,7 +45,7 @@ HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits
   }
 
   // Zero-filled; the stride is a multiple of 4, so the words cover every byte exactly.
-  PixelWords storage = AllocateZeroedWords(layout.bytes / 4);
+  PixelMemory storage = PixelMemory::Zeroed(layout.bytes / 4);
   auto* b = new BitmapObject;
   b->width = h.biWidth;
   b->height = layout.rows;

@@ -4,11 +4,10 @@
 // as an address and never dereferenced before the registry vouches for it.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <memory>
-#include <new>
 
 #include "platform/gdi/gdi.h"
+#include "platform/gdi/pixel_memory.h"
 
 namespace gdi {
 
@@ -31,19 +30,6 @@ inline Rgb RgbFromColorref(COLORREF c) {
   return ((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu);
 }
 
-// Pixel memory of a bitmap, zero-filled by the allocator: large blocks come as
-// fresh zero pages, so memory that is written anyway is not cleared first.
-struct FreeWords {
-  void operator()(uint32_t* words) const { std::free(words); }
-};
-using PixelWords = std::unique_ptr<uint32_t[], FreeWords>;
-// `count` zeroed words; throws std::bad_alloc when they cannot be had.
-inline PixelWords AllocateZeroedWords(size_t count) {
-  auto* words = static_cast<uint32_t*>(std::calloc(count == 0 ? 1 : count, sizeof(uint32_t)));
-  if (words == nullptr) throw std::bad_alloc();
-  return PixelWords(words);
-}
-
 struct BitmapObject : GdiObject {
   BitmapObject() : GdiObject(ObjectKind::Bitmap) {}
   int width = 0;
@@ -51,7 +37,7 @@ struct BitmapObject : GdiObject {
   int bitCount = 0;
   bool topDown = false;
   size_t stride = 0;
-  PixelWords storage;  // word storage keeps 32-bit rows aligned
+  PixelMemory storage;  // word storage keeps 32-bit rows aligned
   uint8_t* bits = nullptr;
   int colorCount = 0;       // entries of the colour table (1- and 8-bit only)
   Rgb colors[256] = {};     // entries past colorCount stay 0
