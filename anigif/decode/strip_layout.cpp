@@ -130,11 +130,12 @@ StripLayout PackStripLayout(const std::vector<StripFrameSize>& frames) {
   // frames leave no gap), a geometric sweep from the widest frame to all of
   // them in one row, and widths near the square root of the total area.
   std::vector<int64_t> limits;
-  for (int64_t k = 1; k <= 64 && k * widest <= totalWidth; ++k) limits.push_back(k * widest);
-  constexpr int kSweep = 32;
+  for (int64_t k = 1; k <= 16 && k * widest <= totalWidth; ++k) limits.push_back(k * widest);
+  constexpr int kSweep = 16;
   const double ratio = static_cast<double>(totalWidth) / static_cast<double>(widest);
   for (int k = 0; k <= kSweep; ++k) {
-    limits.push_back(static_cast<int64_t>(static_cast<double>(widest) * std::pow(ratio, k / 32.0)));
+    limits.push_back(static_cast<int64_t>(static_cast<double>(widest) *
+                                          std::pow(ratio, static_cast<double>(k) / kSweep)));
   }
   const double side = std::sqrt(static_cast<double>(totalArea));
   for (const double f : {0.75, 1.0, 1.25, 1.5, 2.0})
