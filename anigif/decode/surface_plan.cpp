@@ -9,6 +9,11 @@
 
 namespace anigif {
 
+// A frame inside a strip within the DIB budget has at most that many pixels, and
+// the picture loader decodes every image up to that size: a frame that the
+// strip takes is one that decodes, and one too large fails the load here.
+static_assert(picture::kMaxPicturePixels >= gdi::kDibSectionByteBudget);
+
 uint64_t DibBytes(int bitCount, int64_t width, int64_t height) {
   if (width < 1 || height < 1) return 0;
   const uint64_t stride =
@@ -29,7 +34,6 @@ SurfacePlan PlanSurfaces(const OneBasedArray<GifFrame>& Frames,
   bool anyTransparent = false;
   bool allRestoreBackground = true;
   bool needMask = false;
-  bool framesDecodable = true;
   std::vector<StripFrameSize> sizes;
   sizes.reserve(static_cast<size_t>(n));
   for (int32_t i = 1; i <= n; ++i) {
@@ -39,12 +43,6 @@ SurfacePlan PlanSurfaces(const OneBasedArray<GifFrame>& Frames,
     if (f.Disposal == 0 || f.Disposal == 1 || f.Disposal == 3) allRestoreBackground = false;
     if (f.Disposal == 2 || f.Disposal == 3) needMask = true;
     if (i <= FrameSpans.Count()) plan.MaxLength = std::max(plan.MaxLength, FrameSpans(i).Length);
-    // The loader's bound is the strip's: a frame above it fails the load here
-    // instead of being entered and never decoded.
-    if (f.Width > 0 && f.Height > 0 &&
-        uint64_t(f.Width) * uint64_t(f.Height) > picture::kMaxPicturePixels) {
-      framesDecodable = false;
-    }
   }
 
   const GifFrame& first = Frames(1);
@@ -72,7 +70,7 @@ SurfacePlan PlanSurfaces(const OneBasedArray<GifFrame>& Frames,
   const int64_t canvasWidth = std::max<int64_t>(imageWidth, 1);
   const int64_t canvasHeight = std::max<int64_t>(imageHeight, 1);
   constexpr int64_t kMaxLong = std::numeric_limits<int32_t>::max();
-  if (!framesDecodable || stripWidth > kMaxLong || stripHeight > kMaxLong ||
+  if (stripWidth > kMaxLong || stripHeight > kMaxLong ||
       DibBytes(8, stripWidth, stripHeight) > gdi::kDibSectionByteBudget) {
     plan.Fits = false;
   }

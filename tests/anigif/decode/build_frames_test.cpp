@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "decode_fixture.h"
@@ -439,6 +440,44 @@ TEST_F(BuildTest, ThousandsOfWideFramesWhoseWidthsSumPastTheLimitFailCleanly) {
   EXPECT_EQ(Load(g.Bytes(), 0), 0);
   EXPECT_EQ(c().FrameCount(), 0);
   EXPECT_EQ(Delta().total(), 0);
+}
+
+TEST_F(BuildTest, AFrameIsEitherDecodedOrTheLoadFailsAtOneBound) {
+  // One bound for the strip and the picture loader: the DIB budget, 16384 x
+  // 16384 8-bit pixels. Each image's data holds its first two rows only (then
+  // end-of-information), so the test writes two rows of a huge strip; the
+  // strip's memory is mapped, so only those rows become resident.
+  struct Case {
+    std::string name;
+    uint16_t width, height;
+    bool loads;
+  };
+  const Case cases[] = {
+      {"above the loader's former 64 Mi pixels", 8192, 8200, true},
+      {"exactly the bound", 16384, 16384, true},
+      {"one row past the bound", 16384, 16385, false},
+      {"within the bound in pixels, past it with the rows padded", 16383, 16385, false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    const std::vector<uint8_t> rows = Pattern(k.width, 2, 1);
+    GifBuilder g;
+    g.Header(k.width, k.height, testsupport::RampTable(16));
+    ImageSpec s;
+    s.width = k.width;
+    s.height = k.height;
+    s.minCodeSize = 4;
+    s.rawData = testsupport::LzwEncode(rows, 4);
+    g.Image(s).Trailer();
+    ASSERT_EQ(Load(g.Bytes(), 0), k.loads ? 1 : 0);
+    if (!k.loads) {
+      EXPECT_EQ(c().FrameCount(), 0);
+      EXPECT_EQ(Delta().total(), 0);
+      continue;
+    }
+    EXPECT_EQ(c().FrameTable()(1).Height, 2);
+    EXPECT_EQ(FrameBlock(1), rows);
+  }
 }
 
 TEST_F(BuildTest, ACanvasTooLargeToMakeFailsTheLoadCleanly) {
