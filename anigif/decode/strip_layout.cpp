@@ -21,7 +21,9 @@ uint64_t Area(const StripLayout& l) {
 // stream with tens of thousands of frames is laid out in n log n.
 class ShelfTree {
  public:
-  explicit ShelfTree(size_t capacity) {
+  // Empties the tree for up to `capacity` shelves, keeping its memory.
+  void Reset(size_t capacity) {
+    leaves_ = 1;
     while (leaves_ < capacity) leaves_ *= 2;
     free_.assign(2 * leaves_, -1);
   }
@@ -46,32 +48,38 @@ class ShelfTree {
 
 struct Shelf {
   int64_t y = 0;
-  int64_t height = 0;
   int64_t used = 0;
 };
 
-// Shelves of at most `limit` columns over the frames in `order` (tallest first).
-StripLayout ShelfLayout(const std::vector<StripFrameSize>& frames, const std::vector<size_t>& order,
-                        int64_t limit) {
-  StripLayout l;
-  l.Places.assign(frames.size(), StripPlace{});
+// What the candidates share, so trying many widths allocates once.
+struct Workspace {
+  ShelfTree tree;
   std::vector<Shelf> shelves;
-  ShelfTree tree(order.size());
+};
+
+// Shelves of at most `limit` columns over the frames in `order` (tallest
+// first): the strip's size, and each frame's place when withPlaces is set.
+StripLayout ShelfLayout(const std::vector<StripFrameSize>& frames, const std::vector<size_t>& order,
+                        int64_t limit, Workspace& ws, bool withPlaces) {
+  StripLayout l;
+  if (withPlaces) l.Places.assign(frames.size(), StripPlace{});
+  ws.shelves.clear();
+  ws.tree.Reset(order.size());
   int64_t height = 0;
   int64_t width = 1;
   for (const size_t i : order) {
     const int64_t w = frames[i].Width;
-    int64_t s = tree.FirstFit(w);
+    int64_t s = ws.tree.FirstFit(w);
     if (s < 0) {
-      s = static_cast<int64_t>(shelves.size());
-      shelves.push_back(Shelf{height, frames[i].Height, 0});
+      s = static_cast<int64_t>(ws.shelves.size());
+      ws.shelves.push_back(Shelf{height, 0});
       height += frames[i].Height;
     }
-    Shelf& shelf = shelves[static_cast<size_t>(s)];
-    l.Places[i] = StripPlace{shelf.used, shelf.y};
+    Shelf& shelf = ws.shelves[static_cast<size_t>(s)];
+    if (withPlaces) l.Places[i] = StripPlace{shelf.used, shelf.y};
     shelf.used += w;
     width = std::max(width, shelf.used);
-    tree.Set(static_cast<size_t>(s), limit - shelf.used);
+    ws.tree.Set(static_cast<size_t>(s), limit - shelf.used);
   }
   l.Width = width;
   l.Height = std::max<int64_t>(height, 1);
@@ -143,11 +151,19 @@ StripLayout PackStripLayout(const std::vector<StripFrameSize>& frames) {
   std::sort(limits.begin(), limits.end());
   limits.erase(std::unique(limits.begin(), limits.end()), limits.end());
 
+  // Sizes only while choosing; the places are laid out once, for the winner.
+  Workspace ws;
+  StripLayout chosen = best;
+  int64_t chosenLimit = 0;
   for (const int64_t limit : limits) {
     if (limit < widest || limit > totalWidth) continue;
-    StripLayout candidate = ShelfLayout(frames, order, limit);
-    if (Smaller(candidate, best) && Area(candidate) <= Area(best)) best = std::move(candidate);
+    const StripLayout candidate = ShelfLayout(frames, order, limit, ws, false);
+    if (Smaller(candidate, chosen) && Area(candidate) <= Area(chosen)) {
+      chosen = candidate;
+      chosenLimit = limit;
+    }
   }
+  if (chosenLimit != 0) best = ShelfLayout(frames, order, chosenLimit, ws, true);
   return best;
 }
 
