@@ -157,5 +157,47 @@ TEST_F(DamagedFrameTest, AStreamCutOffInsideTheLastImageShowsItsDecodedRowsOverT
   EXPECT_TRUE(partial);
 }
 
+TEST_F(DamagedFrameTest, ADamagedFirstFrameShowsItsRowsBeforeAndAfterTheDeferredBuild) {
+  // Frame 1 is built alone first (DelayAnimation 1), painted, and the other
+  // frames follow from the deferred-build timer: frame 1 keeps its decoded rows.
+  const std::vector<uint8_t> pattern = [] {
+    std::vector<uint8_t> p;
+    for (int y = 0; y < kSize; ++y)
+      for (int x = 0; x < kSize; ++x) p.push_back(PatternAt(x, y));
+    return p;
+  }();
+  GifBuilder g;
+  g.Header(kSize, kSize, kTable);
+  ImageSpec cut;
+  cut.width = cut.height = kSize;
+  cut.minCodeSize = 2;
+  cut.rawData = testsupport::LzwEncode(
+      std::vector<uint8_t>(pattern.begin(), pattern.begin() + 3 * kSize + 4), 2);
+  g.Control(2, 10).Image(cut);
+  g.Control(2, 10).SolidImage(0, 0, kSize, kSize, 2).Trailer();
+  MakeControl(kSize, kSize);
+  control_->DelayAnimation(1);
+  ASSERT_TRUE(Load(g.Bytes()));
+  ASSERT_EQ(control_->BuiltFrames(), 1);
+  auto expectFrameOne = [&] {
+    const std::vector<uint32_t> surface = Snapshot();
+    for (int y = 0; y < kSize; ++y) {
+      for (int x = 0; x < kSize; ++x) {
+        const uint32_t want = y < 3 ? Px(kTable[PatternAt(x, y)]) : Px(kBack);
+        EXPECT_EQ(surface[static_cast<size_t>(y * kSize + x)], want) << x << "," << y;
+      }
+    }
+  };
+  host_->Paint();
+  expectFrameOne();
+  loop_.Advance(25);  // the deferred build
+  ASSERT_EQ(control_->BuiltFrames(), 2);
+  EXPECT_EQ(control_->FrameTable()(1).Height, 3);
+  control_->Action(4);  // back to frame 1
+  ASSERT_EQ(control_->CurrentFrame(), 1);
+  host_->Paint();
+  expectFrameOne();
+}
+
 }  // namespace
 }  // namespace render_test
