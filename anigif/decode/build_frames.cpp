@@ -13,6 +13,7 @@
 #include "anigif/decode/surface_plan.h"
 #include "anigif/render/stretch_rules.h"
 #include "anigif/surface/ucAniGIF.h"
+#include "platform/base/page_release.h"
 
 namespace anigif {
 
@@ -23,6 +24,10 @@ constexpr int32_t kModeDeferredBuild = 2;
 constexpr int32_t kFirstFrameMirrored = 0x20;
 // DelayAnimation values with this bit leave the start of the animation to the host.
 constexpr int32_t kDelayHoldsAnimation = 2;
+// A run-mode stream of at least this size gives back what the built frames
+// have used, in steps of at least kReleaseStreamStep.
+constexpr size_t kReleaseStreamFrom = size_t{1} << 20;
+constexpr size_t kReleaseStreamStep = size_t{256} << 10;
 
 // The strip's colour table: entry i is blue i, so the picture loader's colour
 // (0, 0, i) lands as index i.
@@ -148,6 +153,7 @@ void ucAniGIF::CompleteBuild() {
 }
 
 bool ucAniGIF::BuildFrames(bool& Initial) {
+  bool streamPartlyReleased = false;
   try {
     const int32_t n = Frames.Count();
     if (n == 0) return false;
@@ -160,7 +166,28 @@ bool ucAniGIF::BuildFrames(bool& Initial) {
         gdi::SetDIBColorTable(FrameStrip.DC, 0, 256, table);
       }
       ColorTables.Slot = -1;
-      for (int32_t i = 2; i <= n; ++i) BuildFrame(i);
+      // At run time the stream goes once every frame is built: the part of it
+      // that the frames built so far have used is given back as the build
+      // goes, so the stream and the strip are not both whole in memory at
+      // once. Design mode keeps it whole (the stored properties write it back).
+      // Small streams are not worth the calls; large ones go in steps.
+      const bool releaseUsedStream = UserMode() && GifBuffer.HasStorage() &&
+                                     GifBuffer.LBound() == 1 &&
+                                     GifBuffer.size() >= kReleaseStreamFrom;
+      size_t released = 0;
+      for (int32_t i = 2; i <= n; ++i) {
+        BuildFrame(i);
+        if (!releaseUsedStream || i == n) continue;
+        const GifFrame& next = Frames(i + 1);
+        const int64_t firstNeeded = std::min<int64_t>(next.Offset, FrameSpans(i + 1).Start);
+        const size_t used = std::min<size_t>(
+            static_cast<size_t>(std::max<int64_t>(firstNeeded - 1, 0)), GifBuffer.size());
+        if (used >= released + kReleaseStreamStep) {
+          streamPartlyReleased = true;
+          vb::ReleaseWholePages(GifBuffer.data(), used);
+          released = used;
+        }
+      }
       CompleteBuild();
       return true;
     }
@@ -210,12 +237,13 @@ bool ucAniGIF::BuildFrames(bool& Initial) {
     CompleteBuild();
     return true;
   } catch (const vb::RuntimeError&) {
-    return false;
   } catch (const std::bad_alloc&) {
-    return false;
   } catch (const std::length_error&) {
-    return false;
   }
+  // A build cut short keeps the frames built so far; a stream already partly
+  // given back is no stream any more, so it goes rather than stays damaged.
+  if (streamPartlyReleased) GifBuffer.Erase();
+  return false;
 }
 
 }  // namespace anigif
