@@ -1,9 +1,12 @@
 // A full load through the control (parse, re-package every frame, decode it
 // with the picture loader, draw it into the strip) against giflib's own
 // DGifSlurp of the same bytes plus a copy of its indexes into one strip, for
-// the player's 14-frame logo and a large 200-frame animation.
+// the player's 14-frame logo and a large 200-frame animation. The LoadRatio
+// benchmarks time the two in turn and report their ratio.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <vector>
 
 #include "anigif/surface/ucAniGIF.h"
@@ -65,10 +68,52 @@ void BM_GiflibSlurp_Large(benchmark::State& s) {
   GiflibBaseline(s, Large());
 }
 
+// Both loads in turn, so that both see the same load of a shared machine;
+// counters: the ratio of the fastest and of the median loads (control / giflib).
+void LoadRatio(benchmark::State& state, const std::vector<uint8_t>& gif) {
+  user::VirtualClockLoop loop;
+  headless::HeadlessHost host(loop, 64, 64);
+  anigif::ucAniGIF control(host, nullptr);
+  control.DelayAnimation(0);
+  control.Stretch(0);
+  vb::ByteArray bytes = vb::ByteArray::FromBytes(0, gif.data(), gif.size());
+  std::vector<double> ours, theirs;
+  using Clock = std::chrono::steady_clock;
+  for (auto _ : state) {
+    const Clock::time_point t0 = Clock::now();
+    const bool ok = control.LoadAnimatedGIF_Array(bytes);
+    const Clock::time_point t1 = Clock::now();
+    std::vector<uint8_t> strip;
+    const bool slurped = testsupport::SlurpIntoStrip(gif.data(), gif.size(), strip) != 0;
+    const Clock::time_point t2 = Clock::now();
+    if (!ok || !slurped) state.SkipWithError("load failed");
+    benchmark::DoNotOptimize(strip.data());
+    ours.push_back(std::chrono::duration<double>(t1 - t0).count());
+    theirs.push_back(std::chrono::duration<double>(t2 - t1).count());
+  }
+  if (ours.empty()) return;
+  auto median = [](std::vector<double> v) {
+    std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+    return v[v.size() / 2];
+  };
+  state.counters["ratio_fastest"] =
+      *std::min_element(ours.begin(), ours.end()) / *std::min_element(theirs.begin(), theirs.end());
+  state.counters["ratio_median"] = median(ours) / median(theirs);
+}
+
+void BM_LoadRatio_Logo(benchmark::State& s) {
+  LoadRatio(s, Logo());
+}
+void BM_LoadRatio_Large(benchmark::State& s) {
+  LoadRatio(s, Large());
+}
+
 BENCHMARK(BM_ControlLoad_Logo)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GiflibSlurp_Logo)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ControlLoad_Large)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GiflibSlurp_Large)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadRatio_Logo)->Unit(benchmark::kMillisecond)->Iterations(300);
+BENCHMARK(BM_LoadRatio_Large)->Unit(benchmark::kMillisecond)->Iterations(60);
 
 }  // namespace
 

@@ -1,7 +1,7 @@
 // Frame materialization: every frame is cut out of the stream, re-packaged as
-// a stand-alone GIF over the index palette, decoded by the picture loader and
-// drawn into the one 8-bit strip, so the strip holds colour indexes that the
-// painter colours with the frame's own table.
+// a stand-alone GIF over the index palette and decoded by the picture loader
+// straight into its place in the one 8-bit strip, so the strip holds colour
+// indexes that the painter colours with the frame's own table.
 #include <algorithm>
 #include <exception>
 #include <limits>
@@ -9,10 +9,11 @@
 #include <stdexcept>
 
 #include "anigif/decode/frame_gif.h"
-#include "anigif/decode/picture_from_bytes.h"
+#include "anigif/decode/frame_into_strip.h"
 #include "anigif/decode/surface_plan.h"
 #include "anigif/render/stretch_rules.h"
 #include "anigif/surface/ucAniGIF.h"
+#include "platform/base/page_release.h"
 
 namespace anigif {
 
@@ -23,6 +24,10 @@ constexpr int32_t kModeDeferredBuild = 2;
 constexpr int32_t kFirstFrameMirrored = 0x20;
 // DelayAnimation values with this bit leave the start of the animation to the host.
 constexpr int32_t kDelayHoldsAnimation = 2;
+// A run-mode stream of at least this size gives back what the built frames
+// have used, in steps of at least kReleaseStreamStep.
+constexpr size_t kReleaseStreamFrom = size_t{1} << 20;
+constexpr size_t kReleaseStreamStep = size_t{256} << 10;
 
 // The strip's colour table: entry i is blue i, so the picture loader's colour
 // (0, 0, i) lands as index i.
@@ -108,22 +113,21 @@ void ucAniGIF::BuildFrame(int32_t i) {
   // An empty frame has nothing to decode: it never reaches the loader.
   if (drawable) E = WriteFrameGifImage(GifBuffer, frame, span, FrameGif);
 
-  // From here on Offset is the frame's place in the strip.
-  if (i == 1) {
-    frame.Offset = 0;
-  } else {
-    const GifFrame& previous = Frames(i - 1);
-    const int64_t x = int64_t{previous.Offset} + previous.Width;
-    if (x > std::numeric_limits<int32_t>::max()) vb::RaiseOverflow();
-    frame.Offset = static_cast<int32_t>(x);
-  }
+  // From here on Offset and StripY are the frame's place in the strip.
+  const StripPoint place = static_cast<size_t>(i) <= stripPlaces_.size()
+                               ? stripPlaces_[static_cast<size_t>(i) - 1]
+                               : StripPoint{};
+  frame.Offset = place.X;
+  frame.StripY = place.Y;
 
   if (drawable) {
-    // A frame the loader cannot decode keeps what its strip area held.
-    if (const picture::PicturePtr pic = PictureFromBytes(FrameGif, E, picture::SourceCopy::Drop)) {
-      pic->Render(FrameStrip.DC, frame.Offset, 0, frame.Width, frame.Height, 0, pic->Height(),
-                  pic->Width(), -pic->Height());
-    }
+    // A damaged image shows the rows that decoded, as if it ended there; one
+    // of which nothing decodes is not drawn at all, so what lies beneath shows.
+    gdi::DibView strip;
+    const int32_t rows = gdi::GetDibView(FrameStrip.Bitmap, &strip)
+                             ? DecodeFrameIntoStrip(FrameGif, E, strip, frame)
+                             : 0;
+    frame.Height = std::min(frame.Height, rows);
   }
   builtFrames_ = i;
 }
@@ -133,6 +137,8 @@ void ucAniGIF::CompleteBuild() {
   PowersOfTwo.clear();
   PowersOfTwo.shrink_to_fit();
   FrameSpans.Erase();
+  stripPlaces_.clear();
+  stripPlaces_.shrink_to_fit();
 
   const bool runMode = UserMode();
   MirrorFrames(0, !runMode, false);
@@ -147,6 +153,7 @@ void ucAniGIF::CompleteBuild() {
 }
 
 bool ucAniGIF::BuildFrames(bool& Initial) {
+  bool streamPartlyReleased = false;
   try {
     const int32_t n = Frames.Count();
     if (n == 0) return false;
@@ -159,7 +166,28 @@ bool ucAniGIF::BuildFrames(bool& Initial) {
         gdi::SetDIBColorTable(FrameStrip.DC, 0, 256, table);
       }
       ColorTables.Slot = -1;
-      for (int32_t i = 2; i <= n; ++i) BuildFrame(i);
+      // At run time the stream goes once every frame is built: the part of it
+      // that the frames built so far have used is given back as the build
+      // goes, so the stream and the strip are not both whole in memory at
+      // once. Design mode keeps it whole (the stored properties write it back).
+      // Small streams are not worth the calls; large ones go in steps.
+      const bool releaseUsedStream = UserMode() && GifBuffer.HasStorage() &&
+                                     GifBuffer.LBound() == 1 &&
+                                     GifBuffer.size() >= kReleaseStreamFrom;
+      size_t released = 0;
+      for (int32_t i = 2; i <= n; ++i) {
+        BuildFrame(i);
+        if (!releaseUsedStream || i == n) continue;
+        const GifFrame& next = Frames(i + 1);
+        const int64_t firstNeeded = std::min<int64_t>(next.Offset, FrameSpans(i + 1).Start);
+        const size_t used = std::min<size_t>(
+            static_cast<size_t>(std::max<int64_t>(firstNeeded - 1, 0)), GifBuffer.size());
+        if (used >= released + kReleaseStreamStep) {
+          streamPartlyReleased = true;
+          vb::ReleaseWholePages(GifBuffer.data(), used);
+          released = used;
+        }
+      }
       CompleteBuild();
       return true;
     }
@@ -173,6 +201,7 @@ bool ucAniGIF::BuildFrames(bool& Initial) {
       if (!CreateCanvas(NeedMask)) return false;
     }
     if (!CreateFrameStrip(plan.StripWidth, plan.StripHeight)) return false;
+    stripPlaces_ = plan.Places;
     if (plan.NeedMaskColorTable) MaskColorTable.assign(256, 0);
 
     const int64_t frameGifSize = int64_t{plan.MaxLength} + kFrameGifExtraBytes;
@@ -208,12 +237,13 @@ bool ucAniGIF::BuildFrames(bool& Initial) {
     CompleteBuild();
     return true;
   } catch (const vb::RuntimeError&) {
-    return false;
   } catch (const std::bad_alloc&) {
-    return false;
   } catch (const std::length_error&) {
-    return false;
   }
+  // A build cut short keeps the frames built so far; a stream already partly
+  // given back is no stream any more, so it goes rather than stays damaged.
+  if (streamPartlyReleased) GifBuffer.Erase();
+  return false;
 }
 
 }  // namespace anigif

@@ -105,6 +105,10 @@ void ucAniGIF::ClearGif() {
   });
   CleanupStep([&] { FrameSpans.Erase(); });
   CleanupStep([&] {
+    stripPlaces_.clear();
+    stripPlaces_.shrink_to_fit();
+  });
+  CleanupStep([&] {
     ColorTables.Slot = 0;
     CachedColorTables.Slot = 0;
   });

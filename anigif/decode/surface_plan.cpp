@@ -3,9 +3,16 @@
 #include <algorithm>
 #include <limits>
 
+#include "anigif/decode/strip_layout.h"
 #include "platform/gdi/gdi.h"
+#include "platform/picture/picture.h"
 
 namespace anigif {
+
+// A frame inside a strip within the DIB budget has at most that many pixels, and
+// the picture loader decodes every image up to that size: a frame that the
+// strip takes is one that decodes, and one too large fails the load here.
+static_assert(picture::kMaxPicturePixels >= gdi::kDibSectionByteBudget);
 
 uint64_t DibBytes(int bitCount, int64_t width, int64_t height) {
   if (width < 1 || height < 1) return 0;
@@ -24,15 +31,14 @@ SurfacePlan PlanSurfaces(const OneBasedArray<GifFrame>& Frames,
     return plan;
   }
 
-  int64_t totalWidth = 0;
-  int32_t maxHeight = 0;
   bool anyTransparent = false;
   bool allRestoreBackground = true;
   bool needMask = false;
+  std::vector<StripFrameSize> sizes;
+  sizes.reserve(static_cast<size_t>(n));
   for (int32_t i = 1; i <= n; ++i) {
     const GifFrame& f = Frames(i);
-    totalWidth += f.Width;
-    maxHeight = std::max(maxHeight, f.Height);
+    sizes.push_back(StripFrameSize{f.Width, f.Height});
     if (f.Transparent == 1) anyTransparent = true;
     if (f.Disposal == 0 || f.Disposal == 1 || f.Disposal == 3) allRestoreBackground = false;
     if (f.Disposal == 2 || f.Disposal == 3) needMask = true;
@@ -40,11 +46,8 @@ SurfacePlan PlanSurfaces(const OneBasedArray<GifFrame>& Frames,
   }
 
   const GifFrame& first = Frames(1);
-  int64_t stripWidth = totalWidth;
-  int64_t stripHeight = maxHeight;
-  if (singleFrameStrip || n == 1) {
-    stripWidth = first.Width;
-    stripHeight = first.Height;
+  const bool oneFrameStrip = singleFrameStrip || n == 1;
+  if (oneFrameStrip) {
     needMask = false;
   } else if (allRestoreBackground) {
     needMask = false;
@@ -58,21 +61,31 @@ SurfacePlan PlanSurfaces(const OneBasedArray<GifFrame>& Frames,
   plan.NeedMask = plan.Canvas && needMask;
   plan.NeedMaskColorTable = anyTransparent || plan.NeedMask;
 
-  // Empty frames still get a surface to stand in: a width or height of 0 is
-  // drawn as nothing, not refused.
-  stripWidth = std::max<int64_t>(stripWidth, 1);
-  stripHeight = std::max<int64_t>(stripHeight, 1);
+  // Only frame 1 is built into a one-frame strip; empty frames still get a
+  // surface to stand in: a width or height of 0 is drawn as nothing, not refused.
+  if (oneFrameStrip) sizes.resize(1);
+  const StripLayout layout = PackStripLayout(sizes);
+  const int64_t stripWidth = layout.Width;
+  const int64_t stripHeight = layout.Height;
   const int64_t canvasWidth = std::max<int64_t>(imageWidth, 1);
   const int64_t canvasHeight = std::max<int64_t>(imageHeight, 1);
   constexpr int64_t kMaxLong = std::numeric_limits<int32_t>::max();
-  if (stripWidth > kMaxLong || DibBytes(8, stripWidth, stripHeight) > gdi::kDibSectionByteBudget) {
+  if (stripWidth > kMaxLong || stripHeight > kMaxLong ||
+      DibBytes(8, stripWidth, stripHeight) > gdi::kDibSectionByteBudget) {
     plan.Fits = false;
   }
   if (plan.Canvas && DibBytes(24, canvasWidth, canvasHeight) > gdi::kDibSectionByteBudget) {
     plan.Fits = false;
   }
+  if (plan.Fits) {
+    plan.Places.assign(static_cast<size_t>(n), StripPoint{});
+    for (size_t i = 0; i < layout.Places.size(); ++i) {
+      plan.Places[i] = StripPoint{static_cast<int32_t>(layout.Places[i].X),
+                                  static_cast<int32_t>(layout.Places[i].Y)};
+    }
+  }
   plan.StripWidth = static_cast<int32_t>(std::min(stripWidth, kMaxLong));
-  plan.StripHeight = static_cast<int32_t>(stripHeight);
+  plan.StripHeight = static_cast<int32_t>(std::min(stripHeight, kMaxLong));
   return plan;
 }
 

@@ -1,9 +1,11 @@
 #pragma once
-// Which drawing surfaces a parsed animation needs: the frame strip's size, and
-// whether the painter composes on a canvas, with or without a transparency
-// mask. Pure; sizes are summed in 64 bits, and a surface above the DIB byte
-// budget is reported as not fitting rather than attempted.
+// Which drawing surfaces a parsed animation needs: the frame strip's size and
+// where each frame stands in it (the packed layout), and whether the painter composes on a canvas,
+// with or without a transparency mask. Pure; sizes are summed in 64 bits, and a surface above the
+// DIB byte budget, or a frame the picture loader would refuse, is reported as not fitting rather
+// than attempted: a frame that is entered is one that decodes.
 #include <cstdint>
+#include <vector>
 
 #include "anigif/surface/records.h"
 
@@ -12,6 +14,7 @@ namespace anigif {
 struct SurfacePlan {
   int32_t StripWidth = 0;  // at least 1: frames of width 0 still get a strip
   int32_t StripHeight = 0;
+  std::vector<StripPoint> Places;  // frame i (1-based) stands at Places[i - 1]
   bool Canvas = false;
   bool NeedMask = false;            // the canvas's 1-bit mask
   bool NeedMaskColorTable = false;  // some frame is transparent, or the mask is needed

@@ -12,8 +12,13 @@ std::optional<FramePixels> StripFrameView(const StripGeometry& strip, const GifF
     return std::nullopt;
   }
   const int64_t rows = std::llabs(int64_t{strip.height});
-  if (frame.Width < 1 || frame.Height < 1 || frame.Offset < 0) return std::nullopt;
-  if (int64_t{frame.Offset} + frame.Width > strip.width || frame.Height > rows) return std::nullopt;
+  if (frame.Width < 1 || frame.Height < 1 || frame.Offset < 0 || frame.StripY < 0) {
+    return std::nullopt;
+  }
+  if (int64_t{frame.Offset} + frame.Width > strip.width ||
+      int64_t{frame.StripY} + frame.Height > rows) {
+    return std::nullopt;
+  }
   int32_t stride = 0;
   try {
     stride = DibRowBytes(8, strip.width);
@@ -24,11 +29,11 @@ std::optional<FramePixels> StripFrameView(const StripGeometry& strip, const GifF
   view.width = frame.Width;
   view.height = frame.Height;
   if (strip.height > 0) {
-    // Bottom-up: the frame's top row is the strip's last row in memory.
-    view.topRow = strip.bits + (rows - 1) * stride + frame.Offset;
+    // Bottom-up: the strip's top row is its last row in memory.
+    view.topRow = strip.bits + (rows - 1 - frame.StripY) * stride + frame.Offset;
     view.rowStep = -static_cast<intptr_t>(stride);
   } else {
-    view.topRow = strip.bits + frame.Offset;
+    view.topRow = strip.bits + int64_t{frame.StripY} * stride + frame.Offset;
     view.rowStep = stride;
   }
   return view;

@@ -19,7 +19,8 @@ struct StripGeometry {
   const uint8_t* bits = nullptr;
 };
 
-// The frame's pixels: columns Offset..Offset+Width-1 of the top Height rows.
+// The frame's pixels: columns Offset..Offset+Width-1 of rows StripY..StripY+Height-1
+// (rows counted from the top).
 // nullopt when the frame has no area or does not lie inside an 8-bit strip, so
 // nothing outside the strip's memory is ever read.
 std::optional<FramePixels> StripFrameView(const StripGeometry& strip, const GifFrame& frame);

@@ -120,12 +120,12 @@ void ucAniGIF::UpdateCanvas(int32_t i, bool AfterDraw, std::vector<uint8_t>& mas
     if (f.Transparent == 1) {
       const render::StripTable table = render::MaskTable(f.TransIndex);
       LoadStripColors(table.data(), 256);
-      gdi::BitBlt(Canvas.DC, f.Left, f.Top, f.Width, f.Height, FrameStrip.DC, f.Offset, 0,
+      gdi::BitBlt(Canvas.DC, f.Left, f.Top, f.Width, f.Height, FrameStrip.DC, f.Offset, f.StripY,
                   gdi::SRCAND);
     } else {
       const render::StripTable table = render::OpaqueMaskTable();
       LoadStripColors(table.data(), 256);
-      gdi::BitBlt(Canvas.DC, f.Left, f.Top, f.Width, f.Height, FrameStrip.DC, f.Offset, 0,
+      gdi::BitBlt(Canvas.DC, f.Left, f.Top, f.Width, f.Height, FrameStrip.DC, f.Offset, f.StripY,
                   gdi::SRCCOPY);
     }
     gdi::SelectObject(Canvas.DC, Canvas.Bitmap);

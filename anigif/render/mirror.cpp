@@ -19,16 +19,16 @@ constexpr int32_t kStatePlaying = 1;
 constexpr int32_t kActionPlay = 1;
 constexpr int32_t kActionPause = 2;
 
-// Flips the block (x, 0, w, h) of dc onto itself: negative source extents
+// Flips the block (x, y, w, h) of dc onto itself: negative source extents
 // make the copy a mirror image.
-void FlipInPlace(gdi::HDC dc, int32_t x, int32_t w, int32_t h, int32_t D) {
+void FlipInPlace(gdi::HDC dc, int32_t x, int32_t y, int32_t w, int32_t h, int32_t D) {
   const bool horizontal = (D & kFlipHorizontal) != 0;
   const bool vertical = (D & kFlipVertical) != 0;
   const int32_t sx = horizontal ? x + w - 1 : x;
   const int32_t sw = horizontal ? -w : w;
-  const int32_t sy = vertical ? h - 1 : 0;
+  const int32_t sy = vertical ? y + h - 1 : y;
   const int32_t sh = vertical ? -h : h;
-  gdi::StretchBlt(dc, x, 0, w, h, dc, sx, sy, sw, sh, gdi::SRCCOPY);
+  gdi::StretchBlt(dc, x, y, w, h, dc, sx, sy, sw, sh, gdi::SRCCOPY);
 }
 
 }  // namespace
@@ -51,14 +51,14 @@ void ucAniGIF::MirrorFrames(int32_t Target, bool FirstOnly, bool WithCanvas) {
     GifFrame& f = Frames(i);
     if ((D & kFlipHorizontal) != 0) f.Left = W - (f.Left + f.Width);
     if ((D & kFlipVertical) != 0) f.Top = H - (f.Top + f.Height);
-    FlipInPlace(FrameStrip.DC, f.Offset, f.Width, f.Height, D);
+    FlipInPlace(FrameStrip.DC, f.Offset, f.StripY, f.Width, f.Height, D);
   }
 
   if (WithCanvas && Canvas.Bitmap != nullptr) {
-    FlipInPlace(Canvas.DC, 0, W, H, D);
+    FlipInPlace(Canvas.DC, 0, 0, W, H, D);
     if (Canvas.MaskBitmap != nullptr) {
       gdi::SelectObject(Canvas.DC, Canvas.MaskBitmap);
-      FlipInPlace(Canvas.DC, 0, W, H, D);
+      FlipInPlace(Canvas.DC, 0, 0, W, H, D);
       gdi::SelectObject(Canvas.DC, Canvas.Bitmap);
     }
   }

@@ -108,6 +108,7 @@ void ucAniGIF::BlitFrame(int32_t Index, gdi::HDC T, bool Stretched, int32_t x, i
 
   gdi::HDC source = nullptr;
   int32_t sx = 0;
+  int32_t sy = 0;
   int32_t sw = W;
   int32_t sh = H;
   gdi::DWORD op = gdi::SRCCOPY;
@@ -129,6 +130,7 @@ void ucAniGIF::BlitFrame(int32_t Index, gdi::HDC T, bool Stretched, int32_t x, i
     const GifFrame& f = Frames(Index);
     source = FrameStrip.DC;
     sx = f.Offset;
+    sy = f.StripY;
     sw = f.Width;
     sh = f.Height;
     // Whole tables are loaded, zero past the frame's colour count: a pixel
@@ -141,9 +143,9 @@ void ucAniGIF::BlitFrame(int32_t Index, gdi::HDC T, bool Stretched, int32_t x, i
       const auto mask = render::MaskTable(f.TransIndex);
       LoadStripColors(mask.data(), count);
       if (Stretched) {
-        gdi::StretchBlt(T, x, y, cx, cy, source, sx, 0, sw, sh, gdi::SRCAND);
+        gdi::StretchBlt(T, x, y, cx, cy, source, sx, sy, sw, sh, gdi::SRCAND);
       } else {
-        gdi::BitBlt(T, x, y, cx, cy, source, sx, 0, gdi::SRCAND);
+        gdi::BitBlt(T, x, y, cx, cy, source, sx, sy, gdi::SRCAND);
       }
       op = gdi::SRCPAINT;
     }
@@ -161,9 +163,9 @@ void ucAniGIF::BlitFrame(int32_t Index, gdi::HDC T, bool Stretched, int32_t x, i
   }
 
   if (Stretched) {
-    gdi::StretchBlt(T, x, y, cx, cy, source, sx, 0, sw, sh, op);
+    gdi::StretchBlt(T, x, y, cx, cy, source, sx, sy, sw, sh, op);
   } else {
-    gdi::BitBlt(T, x, y, cx, cy, source, sx, 0, op);
+    gdi::BitBlt(T, x, y, cx, cy, source, sx, sy, op);
   }
 }
 

@@ -45,6 +45,7 @@ struct GifFrame {
   int32_t Delay = 0;           // milliseconds
   int32_t ColorTableSlot = 0;  // 0 global, n the n-th local table
   int32_t Offset = 0;          // stream position until built, then x in the strip
+  int32_t StripY = 0;          // once built, the frame's top row in the strip (rows from the top)
   uint8_t TransIndex = 0;
   uint8_t Transparent = 0;
   uint8_t Disposal = 0;
@@ -91,6 +92,13 @@ struct FrameSpan {
   int32_t Length = 0;
   int32_t Start = 0;  // 1-based position of the image separator in GifBuffer
   bool operator==(const FrameSpan&) const = default;
+};
+
+// Where a frame stands in the frame strip: x and the top row (rows from the top).
+struct StripPoint {
+  int32_t X = 0;
+  int32_t Y = 0;
+  bool operator==(const StripPoint&) const = default;
 };
 
 struct FrameStripRec {

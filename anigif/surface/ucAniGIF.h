@@ -200,7 +200,10 @@ class ucAniGIF final : public host::HostedControl {
   uintptr_t TimerCallback = 0;  // entry of the timer binding, 0 = none
 
   // Bookkeeping the members above do not carry.
-  int32_t builtFrames_ = 0;       // frames drawn into the strip so far
+  int32_t builtFrames_ = 0;  // frames drawn into the strip so far
+  // Where frames 1..n stand in the strip, from the load's layout until every
+  // frame is built (Offset holds the stream position until then).
+  std::vector<StripPoint> stripPlaces_;
   bool skipMaskOnBlack_ = false;  // the painter adds frame 1 to a freshly cleared canvas
   uint64_t loadGeneration_ = 0;   // bumped by every ClearGif; a tick re-checks it
   uint64_t commandSerial_ = 0;    // bumped by every Action command; a restart re-checks it

@@ -62,7 +62,7 @@ void SnapshotSource(BlitJob& job, bool area, BitmapObject* copy) {
   copy->bitCount = src.bitCount;
   copy->topDown = true;
   copy->stride = DibStride(src.bitCount, copy->width);
-  copy->storage = std::make_unique<uint32_t[]>(copy->stride / 4 * copy->height);
+  copy->storage = PixelMemory::Zeroed(copy->stride / 4 * copy->height);
   copy->bits = reinterpret_cast<uint8_t*>(copy->storage.get());
   copy->colorCount = src.colorCount;
   std::copy(src.colors, src.colors + 256, copy->colors);

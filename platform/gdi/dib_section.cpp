@@ -1,6 +1,7 @@
 // DIB sections: creation within the byte budget, colour tables, header queries and views.
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "platform/gdi/dib_layout.h"
 #include "platform/gdi/gdi_objects.h"
@@ -43,14 +44,15 @@ HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits
     return nullptr;
   }
 
+  // Zero-filled; the stride is a multiple of 4, so the words cover every byte exactly.
+  PixelMemory storage = PixelMemory::Zeroed(layout.bytes / 4);
   auto* b = new BitmapObject;
   b->width = h.biWidth;
   b->height = layout.rows;
   b->bitCount = h.biBitCount;
   b->topDown = h.biHeight < 0;
   b->stride = layout.stride;
-  // Zero-filled; the stride is a multiple of 4, so the words cover every byte exactly.
-  b->storage = std::make_unique<uint32_t[]>(layout.bytes / 4);
+  b->storage = std::move(storage);
   b->bits = reinterpret_cast<uint8_t*>(b->storage.get());
   if (b->bitCount <= 8) {
     const DWORD full = DWORD{1} << b->bitCount;

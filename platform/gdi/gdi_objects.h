@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "platform/gdi/gdi.h"
+#include "platform/gdi/pixel_memory.h"
 
 namespace gdi {
 
@@ -36,7 +37,7 @@ struct BitmapObject : GdiObject {
   int bitCount = 0;
   bool topDown = false;
   size_t stride = 0;
-  std::unique_ptr<uint32_t[]> storage;  // word storage keeps 32-bit rows aligned
+  PixelMemory storage;  // word storage keeps 32-bit rows aligned
   uint8_t* bits = nullptr;
   int colorCount = 0;       // entries of the colour table (1- and 8-bit only)
   Rgb colors[256] = {};     // entries past colorCount stay 0

@@ -106,7 +106,7 @@ BitmapObject* StockBitmap() {
     b->height = 1;
     b->bitCount = 1;
     b->stride = 4;
-    b->storage = std::make_unique<uint32_t[]>(1);
+    b->storage = PixelMemory::Zeroed(1);
     b->bits = reinterpret_cast<uint8_t*>(b->storage.get());
     b->colorCount = 2;
     b->colors[1] = 0xFFFFFF;

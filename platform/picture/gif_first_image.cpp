@@ -57,85 +57,161 @@ bool ReadExtension(GifFileType* gif, int* transparentIndex) {
   return true;
 }
 
-bool ReadRows(GifFileType* gif, GifFirstImage* image) {
-  const int width = image->width;
-  const int height = image->height;
-  auto readRow = [&](int row) {
-    return DGifGetLine(gif, image->indexes.data() + static_cast<size_t>(row) * width, width) !=
-           GIF_ERROR;
-  };
+// Image data cut off by the end of the bytes: giflib refuses a sub-block that
+// runs past the end, and the line in which the data stops, so the bytes of the
+// last partial sub-block and a missing block terminator would cost rows that
+// are there. When the sub-blocks from the reader's position (just past the LZW
+// code size) do not end in a terminator within the bytes, they are copied into
+// `healed` with the partial block shortened to what exists and a terminator
+// added, and the reader reads on from there. A last byte 0x3B of cut-off data is
+// taken for the trailer that a re-packaged frame puts after its data and left
+// out, so healing only ever loses data, never adds any.
+void HealCutOffData(MemoryReader* reader, std::vector<uint8_t>* healed) {
+  const uint8_t* bytes = reader->bytes;
+  const size_t from = reader->position;
+  const size_t count = reader->count;
+  for (size_t p = from; p < count;) {
+    const size_t length = bytes[p];
+    if (length == 0) return;  // intact: the terminator is there
+    if (p + 1 + length > count) break;
+    p += 1 + length;
+  }
+  const size_t end = bytes[count - 1] == 0x3B ? count - 1 : count;
+  healed->clear();
+  for (size_t p = from; p < end;) {
+    const size_t length = bytes[p];
+    const size_t available = std::min(length, end - (p + 1));
+    if (available == 0) break;
+    healed->push_back(static_cast<uint8_t>(available));
+    healed->insert(healed->end(), bytes + p + 1, bytes + p + 1 + available);
+    p += 1 + available;
+  }
+  healed->push_back(0x00);
+  healed->push_back(0x3B);
+  *reader = MemoryReader{healed->data(), healed->size(), 0};
+}
+
+// The interlace pass that carries row y: every 8th from 0, every 8th from 4,
+// every 4th from 2, every 2nd from 1.
+int PassOf(int y) {
+  if (y % 8 == 0) return 0;
+  if (y % 8 == 4) return 1;
+  if (y % 4 == 2) return 2;
+  return 3;
+}
+
+// Reads the image's rows through rowAt(row) and returns how many rows from the
+// top decoded. Of an interlaced image that stops in pass p at row r, the rows
+// of earlier passes and those of pass p above r decoded; the count ends at the
+// first row from the top that did not.
+template <typename RowAt>
+int32_t ReadRows(GifFileType* gif, int width, int height, RowAt rowAt) {
+  auto readRow = [&](int row) { return DGifGetLine(gif, rowAt(row), width) != GIF_ERROR; };
   if (!gif->Image.Interlace) {
     for (int row = 0; row < height; ++row) {
-      if (!readRow(row)) return false;
+      if (!readRow(row)) return row;
     }
-    return true;
+    return height;
   }
-  // Interlaced rows arrive in four passes: every 8th from 0, every 8th from 4,
-  // every 4th from 2, every 2nd from 1.
   static constexpr int kStart[4] = {0, 4, 2, 1};
   static constexpr int kStep[4] = {8, 8, 4, 2};
   for (int pass = 0; pass < 4; ++pass) {
     for (int row = kStart[pass]; row < height; row += kStep[pass]) {
-      if (!readRow(row)) return false;
+      if (readRow(row)) continue;
+      int y = 0;
+      while (y < height && (PassOf(y) < pass || (PassOf(y) == pass && y < row))) ++y;
+      return y;
     }
   }
+  return height;
+}
+
+// The first image's descriptor, read and checked; the reader then stands at
+// its pixel data, healed when it is cut off.
+struct OpenImage {
+  MemoryReader reader{};
+  GifHandle gif;
+  std::vector<uint8_t> healed;
+  int transparentIndex = -1;
+  const ColorMapObject* map = nullptr;
+  int32_t screenWidth = 0;
+  int32_t screenHeight = 0;
+};
+
+bool OpenFirstImage(const uint8_t* bytes, size_t count, OpenImage* open) {
+  if (bytes == nullptr || count == 0) return false;
+  open->reader = MemoryReader{bytes, count, 0};
+  int error = 0;
+  open->gif.reset(DGifOpen(&open->reader, ReadFromMemory, &error));
+  GifFileType* gif = open->gif.get();
+  if (gif == nullptr) return false;
+  for (;;) {
+    GifRecordType type = UNDEFINED_RECORD_TYPE;
+    if (DGifGetRecordType(gif, &type) == GIF_ERROR) return false;
+    if (type == IMAGE_DESC_RECORD_TYPE) break;
+    // The trailer (or anything else) before any image: no picture.
+    if (type != EXTENSION_RECORD_TYPE) return false;
+    if (!ReadExtension(gif, &open->transparentIndex)) return false;
+  }
+  if (DGifGetImageDesc(gif) == GIF_ERROR) return false;
+  const GifImageDesc& desc = gif->Image;
+  if (desc.Width <= 0 || desc.Height <= 0 || !WithinBound(desc.Width, desc.Height)) return false;
+  open->map = desc.ColorMap != nullptr ? desc.ColorMap : gif->SColorMap;
+  if (open->map == nullptr || open->map->Colors == nullptr || open->map->ColorCount <= 0) {
+    return false;
+  }
+  // A screen without size shows the image where it says it stands.
+  const bool screenEmpty = gif->SWidth <= 0 || gif->SHeight <= 0;
+  open->screenWidth = screenEmpty ? desc.Left + desc.Width : gif->SWidth;
+  open->screenHeight = screenEmpty ? desc.Top + desc.Height : gif->SHeight;
+  if (!WithinBound(open->screenWidth, open->screenHeight)) return false;
+  HealCutOffData(&open->reader, &open->healed);
   return true;
 }
 
-std::optional<GifFirstImage> ReadImage(GifFileType* gif, int transparentIndex) {
-  if (DGifGetImageDesc(gif) == GIF_ERROR) return std::nullopt;
-  const GifImageDesc& desc = gif->Image;
-  if (desc.Width <= 0 || desc.Height <= 0 || !WithinBound(desc.Width, desc.Height)) {
-    return std::nullopt;
-  }
-  const ColorMapObject* map = desc.ColorMap != nullptr ? desc.ColorMap : gif->SColorMap;
-  if (map == nullptr || map->Colors == nullptr || map->ColorCount <= 0) return std::nullopt;
+}  // namespace
+
+std::optional<GifFirstImage> DecodeFirstGifImage(const uint8_t* bytes, size_t count) {
+  OpenImage open;
+  if (!OpenFirstImage(bytes, count, &open)) return std::nullopt;
+  const GifImageDesc& desc = open.gif->Image;
 
   GifFirstImage image;
   image.left = desc.Left;
   image.top = desc.Top;
   image.width = desc.Width;
   image.height = desc.Height;
-  // A screen without size shows the image where it says it stands.
-  const bool screenEmpty = gif->SWidth <= 0 || gif->SHeight <= 0;
-  image.screenWidth = screenEmpty ? desc.Left + desc.Width : gif->SWidth;
-  image.screenHeight = screenEmpty ? desc.Top + desc.Height : gif->SHeight;
-  if (!WithinBound(image.screenWidth, image.screenHeight)) return std::nullopt;
-
-  image.colourCount = std::min(map->ColorCount, 256);
+  image.screenWidth = open.screenWidth;
+  image.screenHeight = open.screenHeight;
+  image.colourCount = std::min(open.map->ColorCount, 256);
   for (int i = 0; i < image.colourCount; ++i) {
-    image.colours[i] = {map->Colors[i].Red, map->Colors[i].Green, map->Colors[i].Blue};
+    const GifColorType& c = open.map->Colors[i];
+    image.colours[i] = {c.Red, c.Green, c.Blue};
   }
-  image.transparentIndex = transparentIndex;
+  image.transparentIndex = open.transparentIndex;
 
   image.indexes.resize(static_cast<size_t>(image.width) * static_cast<size_t>(image.height));
-  if (!ReadRows(gif, &image)) return std::nullopt;
+  uint8_t* first = image.indexes.data();
+  const size_t width = static_cast<size_t>(image.width);
+  image.decodedRows = ReadRows(open.gif.get(), image.width, image.height,
+                               [&](int row) { return first + static_cast<size_t>(row) * width; });
+  if (image.decodedRows == 0) return std::nullopt;
   return image;
 }
 
-}  // namespace
-
-std::optional<GifFirstImage> DecodeFirstGifImage(const uint8_t* bytes, size_t count) {
-  if (bytes == nullptr || count == 0) return std::nullopt;
-  MemoryReader reader{bytes, count, 0};
-  int error = 0;
-  GifHandle gif(DGifOpen(&reader, ReadFromMemory, &error));
-  if (!gif) return std::nullopt;
-
-  int transparentIndex = -1;
-  for (;;) {
-    GifRecordType type = UNDEFINED_RECORD_TYPE;
-    if (DGifGetRecordType(gif.get(), &type) == GIF_ERROR) return std::nullopt;
-    switch (type) {
-      case IMAGE_DESC_RECORD_TYPE:
-        return ReadImage(gif.get(), transparentIndex);
-      case EXTENSION_RECORD_TYPE:
-        if (!ReadExtension(gif.get(), &transparentIndex)) return std::nullopt;
-        break;
-      default:  // the trailer (or anything else) before any image: no picture
-        return std::nullopt;
-    }
-  }
+std::optional<DecodedIndexes> DecodeFirstGifImageInto(const uint8_t* bytes, size_t count,
+                                                      const IndexRows& target) {
+  if (target.top == nullptr || target.width <= 0 || target.height <= 0) return std::nullopt;
+  OpenImage open;
+  if (!OpenFirstImage(bytes, count, &open)) return std::nullopt;
+  const GifImageDesc& desc = open.gif->Image;
+  if (desc.Width != target.width || desc.Height != target.height) return std::nullopt;
+  DecodedIndexes out;
+  out.colourCount = std::min(open.map->ColorCount, 256);
+  out.rows = ReadRows(open.gif.get(), desc.Width, desc.Height,
+                      [&](int row) { return target.top + row * target.rowStep; });
+  if (out.rows == 0) return std::nullopt;
+  return out;
 }
 
 }  // namespace picture

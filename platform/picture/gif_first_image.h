@@ -21,6 +21,11 @@ struct GifFirstImage {
   int32_t width = 0;
   int32_t height = 0;
   std::vector<uint8_t> indexes;  // width * height, rows top to bottom (interlacing undone)
+  // Rows from the top that decoded. Below them (data cut off or broken part
+  // way) the picture holds nothing and draws nothing. Of an interlaced image
+  // only the rows above the first row that never arrived count, so an image
+  // cut off in an early pass shows its top rows, never a striped picture.
+  int32_t decodedRows = 0;
   // The image's colour table (local, else global); entries past its end are black,
   // so an index the table does not cover still has a defined colour.
   std::array<GifColour, 256> colours{};
@@ -29,8 +34,32 @@ struct GifFirstImage {
 };
 
 // Decodes only the first image with giflib. Nothing for bytes that are not a GIF,
-// truncated or corrupt data, no image at all, an image of width or height 0, no
-// colour table, or a screen or image above kMaxPicturePixels.
+// an image of which no row decodes, no image at all, an image of width or height
+// 0, no colour table, or a screen or image above kMaxPicturePixels. Image data cut
+// off by the end of the bytes, or LZW data that breaks part way, gives the rows
+// that decoded (decodedRows).
 std::optional<GifFirstImage> DecodeFirstGifImage(const uint8_t* bytes, size_t count);
+
+// Where DecodeFirstGifImageInto writes: `height` rows of `width` bytes, row r
+// (from the top) at top + r * rowStep, so a bottom-up DIB has a negative step.
+struct IndexRows {
+  uint8_t* top = nullptr;
+  std::ptrdiff_t rowStep = 0;
+  int32_t width = 0;
+  int32_t height = 0;
+};
+
+struct DecodedIndexes {
+  int32_t rows = 0;     // as decodedRows above; at least 1
+  int colourCount = 0;  // entries of the table that colours the image
+};
+
+// Decodes the first image straight into `target`, the colour indexes as the data
+// holds them (no colour table is applied, an index past colourCount stays as it
+// is). Nothing, and nothing written, when DecodeFirstGifImage would give no image
+// or when the image's size is not the target's. Rows from `rows` down may hold
+// a partly decoded row.
+std::optional<DecodedIndexes> DecodeFirstGifImageInto(const uint8_t* bytes, size_t count,
+                                                      const IndexRows& target);
 
 }  // namespace picture

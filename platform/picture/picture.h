@@ -34,12 +34,16 @@ class Picture {
 using PicturePtr = std::shared_ptr<const Picture>;
 
 // A picture whose logical screen or whose image has more pixels than this is
-// refused before any pixel memory is allocated (a hostile header cannot exhaust memory).
-inline constexpr uint64_t kMaxPicturePixels = uint64_t{64} << 20;  // 64 Mi pixels
+// refused before any pixel memory is allocated (a hostile header cannot exhaust
+// memory). It is the DIB section budget counted in 8-bit pixels: every frame that
+// fits in the control's frame strip is one the loader decodes, one limit for both.
+inline constexpr uint64_t kMaxPicturePixels = gdi::kDibSectionByteBudget;
 
 // Loads a picture from an encoded stream; no picture (nullptr) for bytes that are
-// no decodable GIF (also truncated data or an image without a colour table), for
-// an image of width or height 0, or for one too large to hold (kMaxPicturePixels).
+// no decodable GIF (also an image of which no row decodes, or one without a colour
+// table), for an image of width or height 0, or for one too large to hold
+// (kMaxPicturePixels). An image whose data is cut off or breaks part way gives a
+// picture of the rows that decoded; the rest of it draws nothing.
 PicturePtr LoadPicture(const uint8_t* bytes, size_t count);
 // Whether the picture keeps a copy of the bytes it was made from. A picture that
 // is only rendered once (a frame being built) needs none; SourceBytes is then empty.

@@ -164,7 +164,8 @@ bool RenderFirstImage(const GifFirstImage& image, int32_t himetricWidth, int32_t
       const Wide screenRow = down.Row(y);
       if (screenRow < 0 || screenRow >= image.screenHeight) continue;
       const Wide row = screenRow - image.top;
-      if (row < 0 || row >= image.height) continue;
+      // Rows below the decoded ones hold nothing: what lies beneath shows.
+      if (row < 0 || row >= image.height || row >= image.decodedRows) continue;
       const uint8_t* source = image.indexes.data() + static_cast<size_t>(row) * image.width;
       const int64_t dibRow = target.topDown ? y : target.height - 1 - y;
       uint8_t* line = target.bits + static_cast<size_t>(dibRow) * target.stride;

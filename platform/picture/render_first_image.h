@@ -16,7 +16,7 @@ struct RenderRequest {
 };
 
 // himetricWidth/Height are the picture's reported size (> 0). Pixels outside the
-// image and transparent ones are left as they are. False for a zero extent.
+// image, below its decoded rows and transparent ones are left as they are. False for a zero extent.
 bool RenderFirstImage(const GifFirstImage& image, int32_t himetricWidth, int32_t himetricHeight,
                       const RenderRequest& request, const ColourTranslation& translation,
                       const gdi::DibView& target);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "decode_fixture.h"
@@ -86,34 +87,64 @@ using BuildTest = ControlFixture;
 
 // ---- Geometry and content of the strip ----
 
-TEST_F(BuildTest, StripWidthIsTheSumAndOffsetsFollowTheWidths) {
-  ASSERT_EQ(Load(Gif({{0, 0, 10, 5}, {0, 0, 20, 9}, {0, 0, 30, 7}}, 30, 9)), 3);
+TEST_F(BuildTest, FramesOfOneHeightStandSideBySideInFrameOrder) {
+  ASSERT_EQ(Load(Gif({{0, 0, 10, 9}, {0, 0, 20, 9}, {0, 0, 30, 9}}, 30, 9)), 3);
   const gdi::DibView v = StripView();
   EXPECT_EQ(v.width, 60);
   EXPECT_EQ(v.height, 9);
   EXPECT_EQ(v.bitCount, 8);
   EXPECT_FALSE(v.topDown);
-  EXPECT_EQ(c().FrameTable()(1).Offset, 0);
-  EXPECT_EQ(c().FrameTable()(2).Offset, 10);
-  EXPECT_EQ(c().FrameTable()(3).Offset, 30);
+  const int32_t xs[] = {0, 10, 30};
+  for (int32_t k = 1; k <= 3; ++k) {
+    EXPECT_EQ(c().FrameTable()(k).Offset, xs[k - 1]) << k;
+    EXPECT_EQ(c().FrameTable()(k).StripY, 0) << k;
+  }
   EXPECT_EQ(c().BuiltFrames(), 3);
 }
 
-TEST_F(BuildTest, StripHoldsEachFramesOwnIndexesTopAligned) {
+TEST_F(BuildTest, FramesOfMixedHeightsArePackedOnShelvesTallestFirst) {
+  // Side by side these would take 60 x 9; on shelves of 30 columns the 20 x 9
+  // frame and the 10 x 5 one share the first shelf, the 30 x 7 frame the second.
+  const std::vector<FrameDef> frames = {{0, 0, 10, 5}, {0, 0, 20, 9}, {0, 0, 30, 7}};
+  ASSERT_EQ(Load(Gif(frames, 30, 9)), 3);
+  const gdi::DibView v = StripView();
+  EXPECT_EQ(v.width, 30);
+  EXPECT_EQ(v.height, 16);
+  const StripPoint want[] = {{20, 0}, {0, 0}, {0, 9}};
+  for (int32_t k = 1; k <= 3; ++k) {
+    const GifFrame& f = c().FrameTable()(k);
+    EXPECT_EQ((StripPoint{f.Offset, f.StripY}), want[k - 1]) << k;
+    EXPECT_EQ(FrameBlock(k), Pattern(frames[k - 1].w, frames[k - 1].h, k)) << k;
+  }
+}
+
+TEST_F(BuildTest, StripHoldsEachFramesOwnIndexesAtItsPlace) {
   // Frame 2 has a local table, frame 3 a transparent index that it uses.
   const std::vector<FrameDef> frames = {
       {0, 0, 6, 8}, {1, 1, 5, 4, 1, std::nullopt, true}, {0, 0, 7, 6, 1, uint8_t{5}}};
   ASSERT_EQ(Load(Gif(frames)), 3);
-  int32_t x = 0;
+  const gdi::DibView v = StripView();
+  std::vector<bool> covered(static_cast<size_t>(v.width) * v.height, false);
   int k = 1;
   for (const FrameDef& f : frames) {
     SCOPED_TRACE(k);
-    EXPECT_EQ(c().FrameTable()(k).Offset, x);
-    EXPECT_EQ(StripBlock(x, f.w, f.h), Pattern(f.w, f.h, k));
-    // Below a shorter frame the strip keeps index 0.
-    for (int y = f.h; y < 8; ++y) EXPECT_EQ(StripIndex(x, y), 0);
-    x += f.w;
+    const GifFrame& g = c().FrameTable()(k);
+    EXPECT_EQ(FrameBlock(k), Pattern(f.w, f.h, k));
+    for (int y = 0; y < f.h; ++y) {
+      for (int x = 0; x < f.w; ++x) {
+        const size_t at = static_cast<size_t>(g.StripY + y) * v.width + (g.Offset + x);
+        EXPECT_FALSE(covered[at]) << "frames overlap at " << g.Offset + x << ", " << g.StripY + y;
+        covered[at] = true;
+      }
+    }
     ++k;
+  }
+  // Where no frame stands the strip keeps index 0.
+  for (int y = 0; y < v.height; ++y) {
+    for (int x = 0; x < v.width; ++x) {
+      if (covered[static_cast<size_t>(y) * v.width + x]) continue;
+      EXPECT_EQ(StripIndex(x, y), 0) << x << "," << y;
+    }
   }
   EXPECT_EQ(c().FrameTable()(2).ColorTableSlot, 1);
   const auto p3 = Pattern(7, 6, 3);
@@ -446,6 +477,44 @@ TEST_F(BuildTest, ThousandsOfWideFramesWhoseWidthsSumPastTheLimitFailCleanly) {
   EXPECT_EQ(Delta().total(), 0);
 }
 
+TEST_F(BuildTest, AFrameIsEitherDecodedOrTheLoadFailsAtOneBound) {
+  // One bound for the strip and the picture loader: the DIB budget, 16384 x
+  // 16384 8-bit pixels. Each image's data holds its first two rows only (then
+  // end-of-information), so the test writes two rows of a huge strip; the
+  // strip's memory is mapped, so only those rows become resident.
+  struct Case {
+    std::string name;
+    uint16_t width, height;
+    bool loads;
+  };
+  const Case cases[] = {
+      {"above the loader's former 64 Mi pixels", 8192, 8200, true},
+      {"exactly the bound", 16384, 16384, true},
+      {"one row past the bound", 16384, 16385, false},
+      {"within the bound in pixels, past it with the rows padded", 16383, 16385, false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    const std::vector<uint8_t> rows = Pattern(k.width, 2, 1);
+    GifBuilder g;
+    g.Header(k.width, k.height, testsupport::RampTable(16));
+    ImageSpec s;
+    s.width = k.width;
+    s.height = k.height;
+    s.minCodeSize = 4;
+    s.rawData = testsupport::LzwEncode(rows, 4);
+    g.Image(s).Trailer();
+    ASSERT_EQ(Load(g.Bytes(), 0), k.loads ? 1 : 0);
+    if (!k.loads) {
+      EXPECT_EQ(c().FrameCount(), 0);
+      EXPECT_EQ(Delta().total(), 0);
+      continue;
+    }
+    EXPECT_EQ(c().FrameTable()(1).Height, 2);
+    EXPECT_EQ(FrameBlock(1), rows);
+  }
+}
+
 TEST_F(BuildTest, ACanvasTooLargeToMakeFailsTheLoadCleanly) {
   GifBuilder g;
   g.Header(1, 1, testsupport::GrayTable(2));
@@ -459,13 +528,13 @@ TEST_F(BuildTest, ACanvasTooLargeToMakeFailsTheLoadCleanly) {
 TEST_F(BuildTest, FramesOfWidthOrHeightZeroBuildAsEmptyAreas) {
   const std::vector<FrameDef> frames = {{0, 0, 10, 8}, {0, 0, 0, 8}, {0, 0, 10, 0}, {0, 0, 6, 8}};
   ASSERT_EQ(Load(Gif(frames, 10, 8), 0), 4);
-  EXPECT_EQ(StripView().width, 26);
-  EXPECT_EQ(c().FrameTable()(2).Offset, 10);
-  EXPECT_EQ(c().FrameTable()(3).Offset, 10);
-  EXPECT_EQ(c().FrameTable()(4).Offset, 20);
-  EXPECT_EQ(StripBlock(0, 10, 8), Pattern(10, 8, 1));
-  EXPECT_EQ(StripBlock(20, 6, 8), Pattern(6, 8, 4));
-  for (int x = 10; x < 20; ++x) EXPECT_EQ(StripIndex(x, 0), 0) << x;  // frame 3 drew nothing
+  // The empty frames take no room: the two real ones share one row.
+  EXPECT_EQ(StripView().width, 16);
+  EXPECT_EQ(StripView().height, 8);
+  EXPECT_EQ(c().FrameTable()(4).Offset, 10);
+  EXPECT_EQ(c().FrameTable()(4).StripY, 0);
+  EXPECT_EQ(FrameBlock(1), Pattern(10, 8, 1));  // the empty frames drew nothing over it
+  EXPECT_EQ(FrameBlock(4), Pattern(6, 8, 4));
   host.Paint();
   loop.Advance(500);  // plays through the empty frames
 }
@@ -481,23 +550,67 @@ TEST_F(BuildTest, AGifWhoseOnlyFrameIsEmptyStillLoads) {
   }
 }
 
-TEST_F(BuildTest, AFrameCutOffByTheEndOfTheStreamIsKeptAsAnEmptyArea) {
+// Rows of an 8-pixel-wide image whose literal-only LZW data (16 colours: 5-bit
+// codes, a clear code before every 13 pixels) is cut to its first `bytes` bytes:
+// a row decodes when every code up to its last pixel is there.
+int32_t RowsInLiteralData(int64_t bytes, int32_t height) {
+  int64_t pixels = 0;
+  while ((pixels + 1 + (pixels + 13) / 13) * 5 <= 8 * bytes) ++pixels;
+  return static_cast<int32_t>(std::min<int64_t>(height, pixels / 8));
+}
+
+TEST_F(BuildTest, AFrameCutOffByTheEndOfTheStreamKeepsTheRowsThatDecoded) {
   GifBuilder g = Builder({{}, {}, {}});
-  const auto& ends = g.ImageEnds();
-  // The third image lacks its terminator, or is cut in the middle of its data:
-  // it is entered, the loader cannot decode it, and its area stays at index 0.
-  for (size_t cut : {ends[2] - 1, (g.ImageStarts()[2] + ends[2]) / 2}) {
+  const size_t start = g.ImageStarts()[2];
+  const size_t end = g.ImageEnds()[2];
+  // Descriptor (10 bytes), code size, then one sub-block: its length byte and data.
+  const size_t dataStart = start + 12;
+  ASSERT_LT(end - 1 - dataStart, 255u);
+  bool partial = false;
+  for (size_t cut = dataStart; cut <= end; ++cut) {
     SCOPED_TRACE(cut);
     ASSERT_EQ(Load(g.Truncated(cut), 0), 3);
-    EXPECT_EQ(StripView().width, 24);
-    EXPECT_EQ(StripBlock(0, 8, 8), Pattern(8, 8, 1));
-    EXPECT_EQ(StripBlock(8, 8, 8), Pattern(8, 8, 2));
-    EXPECT_EQ(StripBlock(16, 8, 8), std::vector<uint8_t>(64, 0));
+    const int32_t rows =
+        RowsInLiteralData(static_cast<int64_t>(std::min(cut, end - 1) - dataStart), 8);
+    const GifFrame& f = c().FrameTable()(3);
+    // The frame ends where its data does, as if the image were that high.
+    EXPECT_EQ(f.Height, rows);
+    const std::vector<uint8_t> pattern = Pattern(8, 8, 3);
+    EXPECT_EQ(FrameBlock(3), std::vector<uint8_t>(pattern.begin(), pattern.begin() + 8 * rows));
+    EXPECT_EQ(FrameBlock(1), Pattern(8, 8, 1));
+    EXPECT_EQ(FrameBlock(2), Pattern(8, 8, 2));
+    partial = partial || (rows > 0 && rows < 8);
     host.Paint();
     loop.Advance(300);
   }
-  ASSERT_EQ(Load(g.Truncated(ends[2]), 0), 3);  // only the trailer missing
-  EXPECT_EQ(StripBlock(16, 8, 8), Pattern(8, 8, 3));
+  EXPECT_TRUE(partial);
+  ASSERT_EQ(Load(g.Truncated(end), 0), 3);  // only the trailer missing
+  EXPECT_EQ(c().FrameTable()(3).Height, 8);
+}
+
+TEST_F(BuildTest, LzwDataThatEndsPartWayKeepsTheRowsBeforeIt) {
+  // The image's data ends (end-of-information code) after p pixels of 64:
+  // the rows wholly before it show, the rest of the frame is gone.
+  for (const int p : {0, 5, 8, 20, 63, 64}) {
+    SCOPED_TRACE(p);
+    GifBuilder g;
+    g.Header(8, 8, testsupport::RampTable(16));
+    ImageSpec whole;
+    whole.width = whole.height = 8;
+    whole.pixels = Pattern(8, 8, 1);
+    g.Gce(GcePacked(1, false), 10).Image(whole);
+    ImageSpec broken;
+    broken.width = broken.height = 8;
+    broken.minCodeSize = 4;
+    const std::vector<uint8_t> pattern = Pattern(8, 8, 2);
+    broken.rawData =
+        testsupport::LzwEncode(std::vector<uint8_t>(pattern.begin(), pattern.begin() + p), 4);
+    g.Gce(GcePacked(1, false), 10).Image(broken).Trailer();
+    ASSERT_EQ(Load(g.Bytes(), 0), 2);
+    EXPECT_EQ(c().FrameTable()(2).Height, p / 8);
+    EXPECT_EQ(FrameBlock(2), std::vector<uint8_t>(pattern.begin(), pattern.begin() + p / 8 * 8));
+    EXPECT_EQ(FrameBlock(1), Pattern(8, 8, 1));
+  }
 }
 
 TEST_F(BuildTest, MoreImagesThanTheFrameCounterStopAtTheLastCountable) {

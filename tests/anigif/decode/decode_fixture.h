@@ -71,12 +71,17 @@ class ControlFixture : public ::testing::Test {
     const int row = v.topDown ? y : v.height - 1 - y;
     return v.bits[static_cast<size_t>(row) * v.stride + static_cast<size_t>(x)];
   }
-  // The w x h block of the strip at (x, 0), rows from the top.
-  std::vector<uint8_t> StripBlock(int x, int w, int h) {
+  // The w x h block of the strip at (x, top), rows from the top.
+  std::vector<uint8_t> StripBlock(int x, int w, int h, int top = 0) {
     std::vector<uint8_t> out;
     for (int y = 0; y < h; ++y)
-      for (int i = 0; i < w; ++i) out.push_back(StripIndex(x + i, y));
+      for (int i = 0; i < w; ++i) out.push_back(StripIndex(x + i, top + y));
     return out;
+  }
+  // Frame k's pixels where the frame table says it stands in the strip.
+  std::vector<uint8_t> FrameBlock(int32_t k) {
+    const GifFrame& f = c().FrameTable()(k);
+    return StripBlock(f.Offset, f.Width, f.Height, f.StripY);
   }
 
   gdi::LiveCounts Delta() {

@@ -53,8 +53,13 @@ void Check(const std::vector<F>& fs, bool design, int32_t W, int32_t H, Expect e
   EXPECT_EQ(p.NeedMaskColorTable, e.maskTable);
 }
 
-TEST(PlanSurfaces, StripIsTheSumOfWidthsByTheTallestFrame) {
-  Check({{10, 5}, {20, 9}, {30, 7}}, false, 30, 9, {60, 9, true, false, false});
+TEST(PlanSurfaces, StripIsTheFramesPackedOnShelves) {
+  // One height: side by side. Mixed heights: shelves of 30 columns.
+  Check({{10, 9}, {20, 9}, {30, 9}}, false, 30, 9, {60, 9, true, false, false});
+  Check({{10, 5}, {20, 9}, {30, 7}}, false, 30, 9, {30, 16, true, false, false});
+  const Table t = Make({{10, 5}, {20, 9}, {30, 7}});
+  const std::vector<StripPoint> want = {{20, 0}, {0, 0}, {0, 9}};
+  EXPECT_EQ(PlanSurfaces(t.frames, t.spans, false, 30, 9).Places, want);
 }
 
 TEST(PlanSurfaces, DesignModeAndSingleFramesGetFrameOnesSizeAndNoCanvas) {
@@ -73,7 +78,8 @@ TEST(PlanSurfaces, CanvasAndMaskChoice) {
   Check({{8, 8, 1, 0}, {8, 8, 1, 1}}, false, 8, 8, {16, 8, true, false, true});
   // The same with a first frame smaller than the logical screen: the mask too.
   Check({{4, 8, 1, 0}, {8, 8, 1, 1}}, false, 8, 8, {12, 8, true, true, true});
-  Check({{8, 4, 1, 0}, {8, 8, 1, 1}}, false, 8, 8, {16, 8, true, true, true});
+  // (the shorter frame goes under the taller one: a strip of 8 x 12)
+  Check({{8, 4, 1, 0}, {8, 8, 1, 1}}, false, 8, 8, {8, 12, true, true, true});
   // A transparent first frame.
   Check({{8, 8, 0, 1}, {8, 8, 1, 0}}, false, 8, 8, {16, 8, true, true, true});
   // Disposal 2 or 3 somewhere, not everywhere.

@@ -15,7 +15,8 @@ inline std::vector<uint8_t> StripFramePixels(const anigif::ucAniGIF& control, in
   const anigif::GifFrame& f = control.FrameTable()(k);
   std::vector<uint8_t> out;
   for (int y = 0; y < f.Height; ++y) {
-    const int memRow = view.topDown ? y : view.height - 1 - y;
+    const int stripRow = f.StripY + y;
+    const int memRow = view.topDown ? stripRow : view.height - 1 - stripRow;
     const uint8_t* row = view.bits + static_cast<size_t>(memRow) * view.stride;
     out.insert(out.end(), row + f.Offset, row + f.Offset + f.Width);
   }

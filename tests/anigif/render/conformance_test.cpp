@@ -17,14 +17,14 @@ namespace {
 // Cases this control shows differently from the suite, and why.
 const std::map<std::string, std::string>& KnownDifferences() {
   static const std::map<std::string, std::string> known = {
-      // The picture loader refuses image data with a bad or out-of-range LZW
-      // code; the frame builder keeps such a frame as colour index 0 and the
-      // load succeeds, where the suite rejects the file (or, for max-codes,
-      // decodes codes past 4095 without a clear).
-      {"invalid-code", "undecodable frame shown as index 0"},
-      {"overflow-codes", "undecodable frame shown as index 0"},
-      {"overflow-codes-max", "undecodable frame shown as index 0"},
-      {"max-codes", "undecodable frame shown as index 0"},
+      // The picture loader stops at a bad or out-of-range LZW code; the frame
+      // shows the rows decoded before it and the rest of its rectangle shows
+      // what lay beneath (black here), and the load succeeds, where the suite
+      // rejects the file (or, for max-codes, decodes codes past 4095 without a clear).
+      {"invalid-code", "rows before the bad code shown, the rest left to what lay beneath"},
+      {"overflow-codes", "rows before the bad code shown, the rest left to what lay beneath"},
+      {"overflow-codes-max", "rows before the bad code shown, the rest left to what lay beneath"},
+      {"max-codes", "rows before the bad code shown, the rest left to what lay beneath"},
       // Indexes past the image's 2-colour table are shown black (the strip
       // gets whole tables, zero past the colour count); the suite rejects the file.
       {"invalid-colors", "out-of-table indexes shown black"},

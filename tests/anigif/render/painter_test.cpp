@@ -58,7 +58,8 @@ std::vector<uint8_t> StripPixels(const anigif::ucAniGIF& c, int32_t i) {
   const anigif::GifFrame& f = c.FrameTable()(i);
   std::vector<uint8_t> out;
   for (int y = 0; y < f.Height; ++y) {
-    const size_t row = static_cast<size_t>(v.topDown ? y : v.height - 1 - y);
+    const int stripRow = f.StripY + y;
+    const size_t row = static_cast<size_t>(v.topDown ? stripRow : v.height - 1 - stripRow);
     for (int x = 0; x < f.Width; ++x) out.push_back(v.bits[row * v.stride + f.Offset + x]);
   }
   return out;
@@ -482,6 +483,33 @@ TEST_F(PainterTest, ComposedDrawingAtTheExtremeOffsetsRaisesNothing) {
       for (uint32_t p : Snapshot()) ASSERT_EQ(p, Px(kBack));
     }
   }
+}
+
+TEST_F(PainterTest, CanvasMaskOfAFrameBelowAnotherInTheStripComesFromItsOwnRows) {
+  // The 8 x 2 patch stands under the 8 x 4 first frame in the packed strip,
+  // so its mask must be read from rows 4 and 5 of the strip, not from the top.
+  const std::vector<uint8_t> patch = Diagonal(8, 2);
+  GifBuilder b;
+  b.Header(8, 8, kTable);
+  b.Control(1, 10).Image(Spec(0, 0, 8, 4, Solid(8, 4, 0)));
+  b.Control(1, 10, uint8_t{1}).Image(Spec(0, 5, 8, 2, patch));
+  MakeControl(8, 7);
+  control_->DelayAnimation(0);
+  ASSERT_TRUE(Load(b.Trailer().Bytes()));
+  ASSERT_NE(control_->CanvasData().MaskBitmap, nullptr);
+  ASSERT_EQ(control_->FrameTable()(2).StripY, 4);
+  host_->Paint();
+  control_->Action(3);
+  ASSERT_EQ(control_->CurrentFrame(), 2);
+  std::vector<uint32_t> want(56, Px(kBack));  // the logical screen is 8 x 7, from the frames
+  for (int i = 0; i < 32; ++i) want[static_cast<size_t>(i)] = Px(kRed);
+  for (int y = 0; y < 2; ++y) {
+    for (int x = 0; x < 8; ++x) {
+      const uint8_t index = patch[static_cast<size_t>(y * 8 + x)];
+      if (index != 1) want[static_cast<size_t>((5 + y) * 8 + x)] = Px(kTable[index]);
+    }
+  }
+  ExpectSurface(Snapshot(), want);
 }
 
 TEST_F(PainterTest, DirectDrawingScalesTheOffsetWithTheFrame) {

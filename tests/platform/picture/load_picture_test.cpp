@@ -1,10 +1,14 @@
 #include <gif_lib.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/picture/gif_first_image.h"
 #include "platform/picture/picture.h"
+#include "tests/platform/picture/dib_target.h"
 #include "tests/platform/picture/egif_fixture.h"
 #include "tests/platform/picture/raw_gif.h"
 
@@ -108,16 +112,78 @@ TEST(LoadPicture, GarbageGivesNoPicture) {
   EXPECT_EQ(picture::LoadPicture(nullptr, 100), nullptr);
 }
 
-TEST(LoadPicture, EveryTruncationBeforeTheImageEndsGivesNoPicture) {
+// Whether row y of the image holds its own indexes from `bytes`.
+bool RowMatches(const picture::GifFirstImage& image, const GifSpec& spec, int y) {
+  return std::equal(spec.indexes.begin() + y * spec.width,
+                    spec.indexes.begin() + (y + 1) * spec.width,
+                    image.indexes.begin() + y * image.width);
+}
+
+TEST(LoadPicture, ACutOffImageGivesTheRowsThatDecoded) {
+  // Every cut of the stream: no picture until a row decodes, then the rows from
+  // the top that decoded, never fewer for a longer stream, all 16 once the data
+  // is complete (even without its block terminator and trailer).
+  for (const bool interlace : {false, true}) {
+    SCOPED_TRACE(interlace ? "interlaced" : "progressive");
+    GifSpec spec = Ramp16x16();
+    spec.interlace = interlace;
+    const std::vector<uint8_t> bytes = WriteGif(spec);
+    ASSERT_EQ(bytes.back(), 0x3B);
+    ASSERT_EQ(bytes[bytes.size() - 2], 0x00);
+    int32_t previous = 0;
+    bool partial = false;
+    for (size_t n = 0; n < bytes.size(); ++n) {
+      SCOPED_TRACE(n);
+      const std::optional<picture::GifFirstImage> image =
+          picture::DecodeFirstGifImage(bytes.data(), n);
+      EXPECT_EQ(picture::LoadPicture(bytes.data(), n) != nullptr, image.has_value());
+      const int32_t rows = image ? image->decodedRows : 0;
+      if (image) {
+        EXPECT_GE(rows, 1);
+      }
+      EXPECT_GE(rows, previous);
+      EXPECT_LE(rows, 16);
+      for (int y = 0; y < rows; ++y) EXPECT_TRUE(RowMatches(*image, spec, y)) << "row " << y;
+      // Interlaced rows of the last pass arrive every second row: the rows
+      // shown end at the first odd row not yet there, and until that pass
+      // starts only row 0 (of the first pass) is shown.
+      if (interlace && rows > 1 && rows < 16) {
+        EXPECT_EQ(rows % 2, 1) << rows;
+      }
+      partial = partial || (rows > 1 && rows < 16);
+      previous = rows;
+    }
+    EXPECT_TRUE(partial) << "some cut must leave part of the image";
+    EXPECT_EQ(picture::DecodeFirstGifImage(bytes.data(), bytes.size() - 2)->decodedRows, 16);
+    EXPECT_EQ(picture::DecodeFirstGifImage(bytes.data(), bytes.size() - 1)->decodedRows, 16);
+  }
+}
+
+TEST(LoadPicture, ACutOffPictureDrawsOnlyItsDecodedRows) {
   GifSpec spec = Ramp16x16();
-  spec.interlace = true;
+  spec.globalTable = picture_test::IndexTable(256);
   const std::vector<uint8_t> bytes = WriteGif(spec);
-  ASSERT_EQ(bytes.back(), 0x3B);
-  // Without the trailer the image is still complete; any shorter stream is not.
-  EXPECT_NE(picture::LoadPicture(bytes.data(), bytes.size() - 1), nullptr);
-  for (size_t n = 0; n + 1 < bytes.size(); ++n) {
-    SCOPED_TRACE(n);
-    EXPECT_EQ(picture::LoadPicture(bytes.data(), n), nullptr);
+  // The shortest cut that leaves rows, but not all of them.
+  std::optional<picture::GifFirstImage> image;
+  size_t n = 0;
+  for (; n < bytes.size(); ++n) {
+    image = picture::DecodeFirstGifImage(bytes.data(), n);
+    if (image && image->decodedRows > 2) break;
+  }
+  ASSERT_TRUE(image.has_value());
+  ASSERT_LT(image->decodedRows, 16);
+  const picture::PicturePtr pic = picture::LoadPicture(bytes.data(), n);
+  ASSERT_NE(pic, nullptr);
+  picture_test::DibTarget target(16, 16, 8, false, picture_test::IndexColourTable());
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x) target.SetPixel(x, y, 0xEE);
+  ASSERT_TRUE(
+      pic->Render(target.dc(), 0, 0, 16, 16, 0, pic->Height(), pic->Width(), -pic->Height()));
+  for (int y = 0; y < 16; ++y) {
+    for (int x = 0; x < 16; ++x) {
+      const uint32_t want = y < image->decodedRows ? spec.indexes[y * 16 + x] : 0xEEu;
+      EXPECT_EQ(target.Pixel(x, y), want) << x << "," << y;
+    }
   }
 }
 
@@ -133,19 +199,21 @@ TEST(LoadPicture, ZeroSizedImagesGiveNoPicture) {
 }
 
 TEST(LoadPicture, SizesAboveTheBoundAreRefusedFromTheHeader) {
-  static_assert(picture::kMaxPicturePixels == 8192u * 8192u);
+  // One bound with the frame strip: the DIB budget counted in 8-bit pixels.
+  static_assert(picture::kMaxPicturePixels == gdi::kDibSectionByteBudget);
+  static_assert(picture::kMaxPicturePixels == 16384u * 16384u);
   struct Case {
     std::string what;
     std::vector<uint8_t> bytes;
     bool loads;
   };
   const std::vector<Case> cases{
-      {"screen exactly at the bound", RawGif(8192, 8192, 0, 0, 1, 1), true},
-      {"screen one row past the bound", RawGif(8192, 8193, 0, 0, 1, 1), false},
+      {"screen exactly at the bound", RawGif(16384, 16384, 0, 0, 1, 1), true},
+      {"screen one row past the bound", RawGif(16384, 16385, 0, 0, 1, 1), false},
       {"largest screen", RawGif(65535, 65535, 0, 0, 1, 1), false},
       // Refused before the (absent) pixel data is read, so no buffer is sized from it.
-      {"image past the bound on a small screen", RawGif(1, 1, 0, 0, 1025, 65535), false},
-      {"image extent past the bound without a screen size", RawGif(0, 0, 60000, 0, 5000, 1200),
+      {"image past the bound on a small screen", RawGif(1, 1, 0, 0, 4097, 65535), false},
+      {"image extent past the bound without a screen size", RawGif(0, 0, 60000, 0, 5000, 5000),
        false},
   };
   for (const Case& c : cases) {

@@ -1,0 +1,42 @@
+#include "anigif/decode/frame_into_strip.h"
+
+#include <algorithm>
+
+#include "platform/picture/gif_first_image.h"
+
+namespace anigif {
+
+int32_t DecodeFrameIntoStrip(const vb::ByteArray& Bytes, int32_t Count, const gdi::DibView& strip,
+                             const GifFrame& frame) {
+  if (Count < 1 || !Bytes.HasStorage() || static_cast<size_t>(Count) > Bytes.size()) return 0;
+  if (strip.bits == nullptr || strip.bitCount != 8 || frame.Width < 1 || frame.Height < 1) return 0;
+  if (frame.Offset < 0 || frame.StripY < 0 || int64_t{frame.Offset} + frame.Width > strip.width ||
+      int64_t{frame.StripY} + frame.Height > strip.height) {
+    return 0;
+  }
+  const auto stride = static_cast<std::ptrdiff_t>(strip.stride);
+  const std::ptrdiff_t topRow = strip.topDown ? frame.StripY : strip.height - 1 - frame.StripY;
+  picture::IndexRows target;
+  target.top = strip.bits + topRow * stride + frame.Offset;
+  target.rowStep = strip.topDown ? stride : -stride;
+  target.width = frame.Width;
+  target.height = frame.Height;
+  const std::optional<picture::DecodedIndexes> decoded =
+      picture::DecodeFirstGifImageInto(Bytes.data(), static_cast<size_t>(Count), target);
+  if (!decoded) return 0;
+
+  // Only a table of fewer than 256 colours can leave indexes without a colour;
+  // a row is looked at once, and rewritten only when it holds one.
+  if (decoded->colourCount < 256) {
+    const auto count = static_cast<uint8_t>(decoded->colourCount);
+    for (int32_t r = 0; r < decoded->rows; ++r) {
+      uint8_t* row = target.top + r * target.rowStep;
+      if (*std::max_element(row, row + frame.Width) < count) continue;
+      std::replace_if(
+          row, row + frame.Width, [count](uint8_t v) { return v >= count; }, 0);
+    }
+  }
+  return decoded->rows;
+}
+
+}  // namespace anigif
