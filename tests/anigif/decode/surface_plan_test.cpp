@@ -116,10 +116,12 @@ TEST(PlanSurfaces, SizesBeyondTheBudgetDoNotFit) {
   EXPECT_FALSE(PlanSurfaces(t.frames, t.spans, false, 65535, 4096).Fits);
 
   // Frames that need no canvas: the strip alone decides, exactly at the budget.
+  // Two frames of one size fill the strip whichever way they are packed.
   const int64_t rows = static_cast<int64_t>(gdi::kDibSectionByteBudget / 65536);
   for (int64_t extra : {0, 1}) {
     SCOPED_TRACE(extra);
-    t = Make({{32768, static_cast<int32_t>(rows + extra), 2}, {32768, 1, 2}});
+    const auto height = static_cast<int32_t>(rows + extra);
+    t = Make({{32768, height, 2}, {32768, height, 2}});
     p = PlanSurfaces(t.frames, t.spans, false, 32768, static_cast<int32_t>(rows + extra));
     EXPECT_FALSE(p.Canvas);
     EXPECT_EQ(p.Fits, extra == 0);
