@@ -1,6 +1,9 @@
 #pragma once
-// The GTK host of one control: a drawing area whose surface is a 32-bit DIB the
-// control paints with GDI calls and GTK shows through cairo. It delivers the
+// The GTK host of one control: an area whose surface is a 32-bit DIB the
+// control paints with GDI calls and GTK shows through cairo. The surface is
+// see-through: where the control's painting leaves it as it was, the widgets
+// behind the area show (the control paints once over black and once over
+// white, and the difference gives the coverage). It delivers the
 // paint, resize, show, hide, mouse, click and hit-test notifications, runs in
 // user mode, measures its container in twips (15 per pixel) and hands the
 // control the container window's handle for its timers.
@@ -9,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/gtk/dib_surface.h"
 #include "platform/host/control_host.h"
@@ -29,13 +33,23 @@ class ControlWidget final : public host::ControlHost, private host::AsyncReadSin
 
   // Host set-up.
   void SetDownloadService(host::DownloadService* service);
-  void SetBackColor(uint32_t colorref);  // erase colour before each paint
+  // Off: the plain host, which erases the surface to the back colour before
+  // each paint and shows it opaque. On (the default): see-through.
+  void SetSeeThrough(bool on);
+  bool SeeThrough() const { return seeThrough_; }
+  void SetBackColor(uint32_t colorref);  // erase colour of the plain host
   void SetUserMode(bool runMode) { userMode_ = runMode; }
   // The stored-property notifications, delivered to the attached control.
   void ReadProperties(const store::PropertyBag& bag);
   void WriteProperties(store::PropertyBag& bag);
   // Runs after each time the surface was put on the screen (tests, benchmarks).
   void SetShownObserver(std::function<void()> observer) { shownObserver_ = std::move(observer); }
+  // Sees a double click on the control (button 1 left, 2 right, 4 middle; x and
+  // y in pixels); the control itself has no such event. It may destroy nothing
+  // of the host.
+  void SetDoubleClickObserver(std::function<void(int16_t, float, float)> observer) {
+    doubleClickObserver_ = std::move(observer);
+  }
 
   // ---- host::ControlHost ----
   void Attach(host::HostedControl* control) override { control_ = control; }
@@ -69,6 +83,9 @@ class ControlWidget final : public host::ControlHost, private host::AsyncReadSin
   int PaintCount() const { return paints_; }
   int ChangeNoticeCount() const { return notices_; }
   const DibSurface& Surface() const { return surface_; }
+  // What the area shows at a pixel: premultiplied 0xAARRGGBB (opaque in the
+  // plain host); 0 outside.
+  uint32_t ShownPixel(int x, int y) const;
 
  private:
   static gboolean OnDraw(GtkWidget* widget, cairo_t* cr, gpointer self);
@@ -87,6 +104,8 @@ class ControlWidget final : public host::ControlHost, private host::AsyncReadSin
   void SelectOutlinePen();
   void DeselectOutlinePen();
   void ApplyCursor();
+  bool MakeShown();  // the see-through surface at the DIB's size
+  void ReleaseShown();
 
   void OnAsyncReadProgress(host::AsyncProperty& property) override;
   void OnAsyncReadComplete(host::AsyncProperty& property) override;
@@ -96,6 +115,9 @@ class ControlWidget final : public host::ControlHost, private host::AsyncReadSin
   user::HWND container_ = nullptr;
   host::DownloadService* downloads_ = nullptr;
   DibSurface surface_;
+  cairo_surface_t* shown_ = nullptr;  // ARGB32, premultiplied: what see-through shows
+  std::vector<uint8_t> overBlack_;    // the painting over black, rows as the DIB's
+  bool seeThrough_ = true;
   gdi::HPEN pen_ = nullptr;
   gdi::HGDIOBJ oldPen_ = nullptr;
   gdi::HGDIOBJ oldBrush_ = nullptr;
@@ -112,6 +134,7 @@ class ControlWidget final : public host::ControlHost, private host::AsyncReadSin
   int paints_ = 0;
   int notices_ = 0;
   std::function<void()> shownObserver_;
+  std::function<void(int16_t, float, float)> doubleClickObserver_;
 };
 
 }  // namespace gtkhost

@@ -1,0 +1,63 @@
+#include "platform/gtk/see_through.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace gtkhost {
+
+namespace {
+constexpr uint32_t kOpaque = 0xFF000000u;
+constexpr uint32_t kRgb = 0x00FFFFFFu;
+
+int Channel(uint32_t p, int shift) {
+  return static_cast<int>((p >> shift) & 0xFFu);
+}
+}  // namespace
+
+uint32_t SeeThroughPixel(uint32_t overBlack, uint32_t overWhite) {
+  overBlack &= kRgb;
+  overWhite &= kRgb;
+  // The two common cases first: covered, and left as it was.
+  if (overBlack == overWhite) return kOpaque | overBlack;
+  if (overBlack == 0 && overWhite == kRgb) return 0;
+  int alpha = 0;
+  for (int shift : {16, 8, 0}) {
+    const int b = Channel(overBlack, shift), w = Channel(overWhite, shift);
+    // A painting that is darker over white than over black is no composition
+    // over the surface: the channel counts as covered.
+    alpha = std::max(alpha, 255 - std::max(0, w - b));
+  }
+  // Over black the painting is the premultiplied colour itself; no channel of
+  // it exceeds its own coverage, so none exceeds the largest.
+  return static_cast<uint32_t>(alpha) << 24 | overBlack;
+}
+
+void DeriveSeeThrough(const uint8_t* overBlack, const uint8_t* overWhite, size_t inStride,
+                      int width, int height, uint8_t* out, size_t outStride) {
+  for (int y = 0; y < height; ++y) {
+    const uint8_t* b = overBlack + static_cast<size_t>(y) * inStride;
+    const uint8_t* w = overWhite + static_cast<size_t>(y) * inStride;
+    uint8_t* o = out + static_cast<size_t>(y) * outStride;
+    for (int x = 0; x < width; ++x) {
+      uint32_t pb, pw;
+      std::memcpy(&pb, b + size_t(x) * 4, 4);
+      std::memcpy(&pw, w + size_t(x) * 4, 4);
+      const uint32_t p = SeeThroughPixel(pb, pw);
+      std::memcpy(o + size_t(x) * 4, &p, 4);
+    }
+  }
+}
+
+uint32_t OverOpaque(uint32_t premultiplied, uint32_t below) {
+  const int inverse = 255 - static_cast<int>(premultiplied >> 24);
+  uint32_t out = 0;
+  for (int shift : {16, 8, 0}) {
+    // x * a / 255 rounded, as pixman computes it.
+    const int t = Channel(below, shift) * inverse + 128;
+    const int scaled = (t + (t >> 8)) >> 8;
+    out |= static_cast<uint32_t>(std::min(255, Channel(premultiplied, shift) + scaled)) << shift;
+  }
+  return out;
+}
+
+}  // namespace gtkhost
