@@ -20,16 +20,22 @@ uint32_t SeeThroughPixel(uint32_t overBlack, uint32_t overWhite) {
   // The two common cases first: covered, and left as it was.
   if (overBlack == overWhite) return kOpaque | overBlack;
   if (overBlack == 0 && overWhite == kRgb) return 0;
-  int alpha = 0;
+  // Each channel's coverage is at least the mask's: over white a channel shows
+  // the mask ORed with the colour, and an OR never exceeds the sum. The
+  // smallest of the three is the closest.
+  int uncovered = 0;
   for (int shift : {16, 8, 0}) {
-    const int b = Channel(overBlack, shift), w = Channel(overWhite, shift);
-    // A painting that is darker over white than over black is no composition
-    // over the surface: the channel counts as covered.
-    alpha = std::max(alpha, 255 - std::max(0, w - b));
+    // A painting darker over white than over black is no composition over the
+    // surface: that channel counts as covered.
+    uncovered = std::max(uncovered, Channel(overWhite, shift) - Channel(overBlack, shift));
   }
-  // Over black the painting is the premultiplied colour itself; no channel of
-  // it exceeds its own coverage, so none exceeds the largest.
-  return static_cast<uint32_t>(alpha) << 24 | overBlack;
+  const int alpha = 255 - uncovered;
+  uint32_t colour = 0;
+  for (int shift : {16, 8, 0}) {
+    // Over black the painting is the premultiplied colour itself, held to its alpha.
+    colour |= static_cast<uint32_t>(std::min(Channel(overBlack, shift), alpha)) << shift;
+  }
+  return static_cast<uint32_t>(alpha) << 24 | colour;
 }
 
 void DeriveSeeThrough(const uint8_t* overBlack, const uint8_t* overWhite, size_t inStride,

@@ -6,11 +6,11 @@
 //
 // Pixels are 0x00RRGGBB in (as a 32-bit DIB lays them out) and premultiplied
 // 0xAARRGGBB out (as a cairo ARGB32 surface lays them out). Per channel the
-// coverage is 255 - (white - black); one pixel holds one alpha, the largest of
-// the three, so that no colour exceeds its alpha. Where the channels agree
-// (every pixel of a mask-and-colour composition with a two-colour mask, and
-// the grey edges a halftone stretch leaves) the result laid over black gives
-// the black painting and laid over white the white one, exactly.
+// coverage is 255 - (white - black); one pixel holds one alpha, the smallest
+// of the three, and no colour above it. Where the channels agree (every pixel
+// of a mask-and-colour composition with a two-colour mask, and the halftone
+// edges between one colour and the uncovered field) the result laid over black
+// gives the black painting and laid over white the white one, exactly.
 #include <cstddef>
 #include <cstdint>
 
