@@ -21,6 +21,11 @@ class WebBrowser {
   GtkWidget* widget() const { return view_; }
 
   void Navigate(const std::string& url);
+  // The previous page, when there is one.
+  void GoBack();
+  // True while a field of the page that takes text has the keyboard focus
+  // (the page reports its focus changes).
+  bool EditableFocused() const { return editableFocused_; }
 
   std::function<void(const std::string& Text)> StatusTextChange;
   // Cancel starts false; this browser never opens a second window, so a request
@@ -33,9 +38,11 @@ class WebBrowser {
   static void OnMouseTargetChanged(GtkWidget*, gpointer hit, guint modifiers, gpointer self);
   static GtkWidget* OnCreate(GtkWidget*, gpointer action, gpointer self);
   static void OnLoadChanged(GtkWidget*, int event, gpointer self);
+  static void OnFocusMessage(GObject*, gpointer result, gpointer self);
 
   GtkWidget* view_;
   std::string statusText_;
+  bool editableFocused_ = false;
 };
 
 }  // namespace player
