@@ -12,14 +12,9 @@ constexpr uint32_t kRgb = 0x00FFFFFFu;
 int Channel(uint32_t p, int shift) {
   return static_cast<int>((p >> shift) & 0xFFu);
 }
-}  // namespace
 
-uint32_t SeeThroughPixel(uint32_t overBlack, uint32_t overWhite) {
-  overBlack &= kRgb;
-  overWhite &= kRgb;
-  // The two common cases first: covered, and left as it was.
-  if (overBlack == overWhite) return kOpaque | overBlack;
-  if (overBlack == 0 && overWhite == kRgb) return 0;
+// A pixel where the two paintings differ and the surface is not simply left as it was.
+uint32_t PartialPixel(uint32_t overBlack, uint32_t overWhite) {
   // Each channel's coverage is at least the mask's: over white a channel shows
   // the mask ORed with the colour, and an OR never exceeds the sum. The
   // smallest of the three is the closest.
@@ -38,6 +33,20 @@ uint32_t SeeThroughPixel(uint32_t overBlack, uint32_t overWhite) {
   return static_cast<uint32_t>(alpha) << 24 | colour;
 }
 
+// The two common cases inline: covered, and left as it was.
+inline uint32_t Derive(uint32_t overBlack, uint32_t overWhite) {
+  overBlack &= kRgb;
+  overWhite &= kRgb;
+  if (overBlack == overWhite) return kOpaque | overBlack;
+  if (overBlack == 0 && overWhite == kRgb) return 0;
+  return PartialPixel(overBlack, overWhite);
+}
+}  // namespace
+
+uint32_t SeeThroughPixel(uint32_t overBlack, uint32_t overWhite) {
+  return Derive(overBlack, overWhite);
+}
+
 void DeriveSeeThrough(const uint8_t* overBlack, const uint8_t* overWhite, size_t inStride,
                       int width, int height, uint8_t* out, size_t outStride) {
   for (int y = 0; y < height; ++y) {
@@ -48,7 +57,7 @@ void DeriveSeeThrough(const uint8_t* overBlack, const uint8_t* overWhite, size_t
       uint32_t pb, pw;
       std::memcpy(&pb, b + size_t(x) * 4, 4);
       std::memcpy(&pw, w + size_t(x) * 4, 4);
-      const uint32_t p = SeeThroughPixel(pb, pw);
+      const uint32_t p = Derive(pb, pw);
       std::memcpy(o + size_t(x) * 4, &p, 4);
     }
   }
