@@ -4,32 +4,6 @@
 
 namespace player {
 
-namespace {
-// Tells the window whether the focused element of the page takes text, each
-// time the focus moves within the page.
-constexpr const char* kFocusScript = R"(
-(function () {
-  var buttons = ['button', 'checkbox', 'radio', 'submit', 'reset', 'image', 'file', 'color',
-                 'range', 'hidden'];
-  function editable(e) {
-    if (!e) return false;
-    if (e.isContentEditable) return true;
-    var tag = e.tagName;
-    if (tag === 'TEXTAREA' || tag === 'SELECT') return true;
-    return tag === 'INPUT' && buttons.indexOf((e.type || 'text').toLowerCase()) < 0;
-  }
-  function report() {
-    try {
-      window.webkit.messageHandlers.velmoraFocus.postMessage(
-          editable(document.activeElement) ? '1' : '0');
-    } catch (ignored) {}
-  }
-  document.addEventListener('focusin', report, true);
-  document.addEventListener('focusout', function () { setTimeout(report, 0); }, true);
-})();
-)";
-}  // namespace
-
 WebBrowser::WebBrowser(int widthPx, int heightPx) {
   WebKitWebContext* context = webkit_web_context_new_ephemeral();
   webkit_web_context_set_sandbox_enabled(context, TRUE);
@@ -45,17 +19,6 @@ WebBrowser::WebBrowser(int widthPx, int heightPx) {
   webkit_settings_set_hardware_acceleration_policy(settings,
                                                    WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
 
-  WebKitUserContentManager* content =
-      webkit_web_view_get_user_content_manager(WEBKIT_WEB_VIEW(view_));
-  WebKitUserScript* script =
-      webkit_user_script_new(kFocusScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_END, nullptr, nullptr);
-  webkit_user_content_manager_add_script(content, script);
-  webkit_user_script_unref(script);
-  g_signal_connect(content, "script-message-received::velmoraFocus",
-                   G_CALLBACK(&WebBrowser::OnFocusMessage), this);
-  webkit_user_content_manager_register_script_message_handler(content, "velmoraFocus");
-
   gtk_widget_set_size_request(view_, widthPx, heightPx);
   g_signal_connect(view_, "mouse-target-changed", G_CALLBACK(&WebBrowser::OnMouseTargetChanged),
                    this);
@@ -64,8 +27,6 @@ WebBrowser::WebBrowser(int widthPx, int heightPx) {
 }
 
 WebBrowser::~WebBrowser() {
-  g_signal_handlers_disconnect_by_data(
-      webkit_web_view_get_user_content_manager(WEBKIT_WEB_VIEW(view_)), this);
   g_signal_handlers_disconnect_by_data(view_, this);
   gtk_widget_destroy(view_);
   g_object_unref(view_);
@@ -81,13 +42,12 @@ void WebBrowser::GoBack() {
   }
 }
 
-void WebBrowser::OnFocusMessage(GObject*, gpointer result, gpointer data) {
-  auto* self = static_cast<WebBrowser*>(data);
-  JSCValue* value =
-      webkit_javascript_result_get_js_value(static_cast<WebKitJavascriptResult*>(result));
-  gchar* text = jsc_value_to_string(value);
-  self->editableFocused_ = text != nullptr && text[0] == '1';
-  g_free(text);
+bool WebBrowser::EditableFocused() const {
+  // The editor state follows the page's selection: pasting is possible exactly
+  // where the caret is in an element that takes text. No script of ours runs
+  // in the page, and no script value is made on this side.
+  WebKitEditorState* state = webkit_web_view_get_editor_state(WEBKIT_WEB_VIEW(view_));
+  return state != nullptr && webkit_editor_state_is_paste_available(state);
 }
 
 void WebBrowser::OnMouseTargetChanged(GtkWidget*, gpointer hit, guint, gpointer data) {
@@ -119,7 +79,6 @@ GtkWidget* WebBrowser::OnCreate(GtkWidget*, gpointer, gpointer data) {
 
 void WebBrowser::OnLoadChanged(GtkWidget* view, int event, gpointer data) {
   auto* self = static_cast<WebBrowser*>(data);
-  if (event == WEBKIT_LOAD_STARTED) self->editableFocused_ = false;  // a new page, no field yet
   if (event != WEBKIT_LOAD_FINISHED || !self->DocumentComplete) return;
   const gchar* uri = webkit_web_view_get_uri(WEBKIT_WEB_VIEW(view));
   auto handler = self->DocumentComplete;

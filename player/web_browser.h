@@ -23,9 +23,8 @@ class WebBrowser {
   void Navigate(const std::string& url);
   // The previous page, when there is one.
   void GoBack();
-  // True while a field of the page that takes text has the keyboard focus
-  // (the page reports its focus changes).
-  bool EditableFocused() const { return editableFocused_; }
+  // True while a field of the page that takes text has the keyboard focus.
+  bool EditableFocused() const;
 
   std::function<void(const std::string& Text)> StatusTextChange;
   // Cancel starts false; this browser never opens a second window, so a request
@@ -38,11 +37,9 @@ class WebBrowser {
   static void OnMouseTargetChanged(GtkWidget*, gpointer hit, guint modifiers, gpointer self);
   static GtkWidget* OnCreate(GtkWidget*, gpointer action, gpointer self);
   static void OnLoadChanged(GtkWidget*, int event, gpointer self);
-  static void OnFocusMessage(GObject*, gpointer result, gpointer self);
 
   GtkWidget* view_;
   std::string statusText_;
-  bool editableFocused_ = false;
 };
 
 }  // namespace player

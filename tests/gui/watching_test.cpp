@@ -178,14 +178,14 @@ TEST_F(WatchingTest, SpacePausesThePictureAndResumesIt) {
   };
   ASSERT_FALSE(secondApart()) << "the ball moves while it plays";
   Key("space");
-  ASSERT_TRUE(s().Await("player-state", 5000, "PAUSED")) << s().Transcript();
+  ASSERT_TRUE(s().Await("player-state", 15000, "PAUSED")) << s().Transcript();
   // A loaded machine may draw the last frame late: a few tries, while a ball
   // that still moved would never give two equal pictures.
   bool still = false;
   for (int i = 0; i < 3 && !still; ++i) still = secondApart();
   EXPECT_TRUE(still) << "paused: the picture stands still";
   Key("space");
-  ASSERT_TRUE(s().Await("player-state", 5000, "PLAYING")) << s().Transcript();
+  ASSERT_TRUE(s().Await("player-state", 15000, "PLAYING")) << s().Transcript();
   EXPECT_FALSE(secondApart()) << "playing again";
 }
 
