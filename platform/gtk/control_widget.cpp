@@ -200,6 +200,7 @@ void ControlWidget::PaintSurface() {
   if (!surface_.valid()) return;
   ++paints_;
   stale_ = false;
+  lastChange_ = ChangedArea{0, 0, surface_.width(), surface_.height()};
   if (!seeThrough_ || !MakeShown()) {
     surface_.Fill(backColor_);
     if (control_ != nullptr) control_->OnPaint();
@@ -219,9 +220,10 @@ void ControlWidget::PaintSurface() {
     return;
   }
   cairo_surface_flush(shown_);
-  DeriveSeeThrough(overBlack_.data(), surface_.bits(), surface_.stride(), surface_.width(),
-                   surface_.height(), cairo_image_surface_get_data(shown_),
-                   static_cast<size_t>(cairo_image_surface_get_stride(shown_)));
+  lastChange_ =
+      DeriveSeeThrough(overBlack_.data(), surface_.bits(), surface_.stride(), surface_.width(),
+                       surface_.height(), cairo_image_surface_get_data(shown_),
+                       static_cast<size_t>(cairo_image_surface_get_stride(shown_)));
   cairo_surface_mark_dirty(shown_);
   surface_.MarkDirty();
 }
@@ -234,7 +236,12 @@ void ControlWidget::Refresh() {
     return;
   }
   PaintSurface();
-  gtk_widget_queue_draw(area_);
+  // A frame of an animation changes a small part of a mostly transparent
+  // surface: only that part, and what lies behind it, is drawn again.
+  if (!lastChange_.empty()) {
+    gtk_widget_queue_draw_area(area_, lastChange_.x, lastChange_.y, lastChange_.width,
+                               lastChange_.height);
+  }
 }
 
 gboolean ControlWidget::OnDraw(GtkWidget*, cairo_t* cr, gpointer data) {

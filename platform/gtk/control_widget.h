@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/gtk/dib_surface.h"
+#include "platform/gtk/see_through.h"
 #include "platform/host/control_host.h"
 
 namespace gtkhost {
@@ -86,6 +87,9 @@ class ControlWidget final : public host::ControlHost, private host::AsyncReadSin
   // What the area shows at a pixel: premultiplied 0xAARRGGBB (opaque in the
   // plain host); 0 outside.
   uint32_t ShownPixel(int x, int y) const;
+  // What the last see-through paint changed on the screen (all of it for a
+  // plain paint); only that part is drawn again.
+  ChangedArea LastChange() const { return lastChange_; }
 
  private:
   static gboolean OnDraw(GtkWidget* widget, cairo_t* cr, gpointer self);
@@ -118,6 +122,7 @@ class ControlWidget final : public host::ControlHost, private host::AsyncReadSin
   cairo_surface_t* shown_ = nullptr;  // ARGB32, premultiplied: what see-through shows
   std::vector<uint8_t> overBlack_;    // the painting over black, rows as the DIB's
   bool seeThrough_ = true;
+  ChangedArea lastChange_;
   gdi::HPEN pen_ = nullptr;
   gdi::HGDIOBJ oldPen_ = nullptr;
   gdi::HGDIOBJ oldBrush_ = nullptr;

@@ -47,20 +47,33 @@ uint32_t SeeThroughPixel(uint32_t overBlack, uint32_t overWhite) {
   return Derive(overBlack, overWhite);
 }
 
-void DeriveSeeThrough(const uint8_t* overBlack, const uint8_t* overWhite, size_t inStride,
-                      int width, int height, uint8_t* out, size_t outStride) {
+ChangedArea DeriveSeeThrough(const uint8_t* overBlack, const uint8_t* overWhite, size_t inStride,
+                             int width, int height, uint8_t* out, size_t outStride) {
+  int left = width, right = -1, top = height, bottom = -1;
   for (int y = 0; y < height; ++y) {
     const uint8_t* b = overBlack + static_cast<size_t>(y) * inStride;
     const uint8_t* w = overWhite + static_cast<size_t>(y) * inStride;
     uint8_t* o = out + static_cast<size_t>(y) * outStride;
+    int rowLeft = width, rowRight = -1;
     for (int x = 0; x < width; ++x) {
-      uint32_t pb, pw;
+      uint32_t pb, pw, before;
       std::memcpy(&pb, b + size_t(x) * 4, 4);
       std::memcpy(&pw, w + size_t(x) * 4, 4);
+      std::memcpy(&before, o + size_t(x) * 4, 4);
       const uint32_t p = Derive(pb, pw);
+      if (p == before) continue;
       std::memcpy(o + size_t(x) * 4, &p, 4);
+      rowLeft = std::min(rowLeft, x);
+      rowRight = x;
     }
+    if (rowRight < 0) continue;
+    left = std::min(left, rowLeft);
+    right = std::max(right, rowRight);
+    top = std::min(top, y);
+    bottom = y;
   }
+  if (right < 0) return {};
+  return {left, top, right - left + 1, bottom - top + 1};
 }
 
 uint32_t OverOpaque(uint32_t premultiplied, uint32_t below) {

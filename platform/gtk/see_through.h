@@ -18,9 +18,17 @@ namespace gtkhost {
 
 uint32_t SeeThroughPixel(uint32_t overBlack, uint32_t overWhite);
 
-// Rows of `width` pixels; strides in bytes. `out` may not alias the inputs.
-void DeriveSeeThrough(const uint8_t* overBlack, const uint8_t* overWhite, size_t inStride,
-                      int width, int height, uint8_t* out, size_t outStride);
+// The pixels of `out` that a derivation changed: left, top, width, height;
+// width and height 0 when none changed.
+struct ChangedArea {
+  int x = 0, y = 0, width = 0, height = 0;
+  bool empty() const { return width <= 0 || height <= 0; }
+};
+
+// Rows of `width` pixels; strides in bytes. `out` holds the previous result and
+// may not alias the inputs.
+ChangedArea DeriveSeeThrough(const uint8_t* overBlack, const uint8_t* overWhite, size_t inStride,
+                             int width, int height, uint8_t* out, size_t outStride);
 
 // A premultiplied 0xAARRGGBB pixel laid over an opaque 0x00RRGGBB one, with
 // the rounding cairo uses; what a viewer sees where the surface is shown.

@@ -167,10 +167,31 @@ TEST_F(ControlWidgetTest, SeeThroughShowsTheControlsDrawingAndNothingElse) {
   EXPECT_EQ(control_->Count("paint"), before + 2);
   EXPECT_EQ(erasedTo, (std::vector<uint32_t>{0x000000, 0xFFFFFF})) << "over black, then white";
 
+  // The same drawing again changes nothing on the screen; a drawing added
+  // changes its own pixels only.
+  control_->duringPaint = nullptr;
+  host_->Refresh();
+  EXPECT_TRUE(host_->LastChange().empty());
+  control_->duringPaint = [&] {
+    gdi::HBRUSH brush = gdi::CreateSolidBrush(0x00FF00);  // green
+    gdi::RECT r{20, 5, 25, 30};
+    gdi::FillRect(host_->hDC(), &r, brush);
+    gdi::DeleteObject(brush);
+  };
+  host_->Refresh();
+  const ChangedArea moved = host_->LastChange();
+  EXPECT_EQ((std::vector<int>{moved.x, moved.y, moved.width, moved.height}),
+            (std::vector<int>{20, 5, 5, 25}));
+  control_->duringPaint = nullptr;
+
   // Switched off, the host is the plain one again.
   host_->SetSeeThrough(false);
   host_->Refresh();
   EXPECT_EQ(host_->ShownPixel(30, 30), 0xFF302010u);
+  const ChangedArea whole = host_->LastChange();
+  EXPECT_EQ((std::vector<int>{whole.x, whole.y, whole.width, whole.height}),
+            (std::vector<int>{0, 0, 60, 40}))
+      << "a plain paint changes all of it";
 }
 
 // What a viewer sees: the host in an overlay in front of a green area.

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -89,6 +90,41 @@ TEST(SeeThroughPixel, DerivesWholeRowsWithTheirStrides) {
   EXPECT_EQ(at(2, 1), 0xFF000000u);
   EXPECT_EQ(out[12], 0xEE) << "the padding of a row is left alone";
   EXPECT_EQ(out[kOut + 12], 0xEE);
+}
+
+TEST(SeeThroughPixel, ReportsTheAreaItChanged) {
+  constexpr int kW = 5, kH = 4;
+  constexpr size_t kStride = kW * 4;
+  std::vector<uint32_t> black(kW * kH, 0x000000), white(kW * kH, 0xFFFFFF);
+  std::vector<uint8_t> out(kStride * kH, 0);  // all transparent already
+  auto derive = [&] {
+    return DeriveSeeThrough(reinterpret_cast<const uint8_t*>(black.data()),
+                            reinterpret_cast<const uint8_t*>(white.data()), kStride, kW, kH,
+                            out.data(), kStride);
+  };
+  struct Step {
+    const char* what;
+    std::vector<std::pair<int, uint32_t>> covered;  // pixel index and its colour
+    ChangedArea expected;
+  };
+  const Step steps[] = {
+      {"nothing painted on a transparent surface", {}, {0, 0, 0, 0}},
+      {"one pixel covered", {{7, 0x123456}}, {2, 1, 1, 1}},
+      {"the same again", {{7, 0x123456}}, {0, 0, 0, 0}},
+      {"one pixel on, one off, rows apart", {{3 * kW + 4, 0xFF0000}}, {2, 1, 3, 3}},
+      {"a colour changes in place", {{3 * kW + 4, 0x00FF00}}, {4, 3, 1, 1}},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    std::fill(black.begin(), black.end(), 0x000000);
+    std::fill(white.begin(), white.end(), 0xFFFFFF);
+    for (const auto& [i, colour] : step.covered) black[size_t(i)] = white[size_t(i)] = colour;
+    const ChangedArea got = derive();
+    EXPECT_EQ((std::vector<int>{got.x, got.y, got.width, got.height}),
+              (std::vector<int>{step.expected.x, step.expected.y, step.expected.width,
+                                step.expected.height}));
+    EXPECT_EQ(got.empty(), step.expected.width == 0);
+  }
 }
 
 // The real control on a headless surface, painted over any erase colour.
