@@ -6,11 +6,15 @@
 //                            time while the logo animates and nothing else
 //                            happens (goal: at most 2% of one core); WebKit's
 //                            helper processes are counted apart.
+//   CpuWhileAChannelPlays  - the same while a local clip (320 x 240 VP8 at 25
+//                            frames a second, served on 127.0.0.1) plays behind
+//                            the logo (no goal; reported).
 #include <benchmark/benchmark.h>
 #include <dirent.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -20,6 +24,7 @@
 
 #include "tests/support/child_process.h"
 #include "tests/support/demo_server.h"
+#include "tests/support/run_command.h"
 #include "tests/support/scratch_home.h"
 #include "tests/support/xvfb_display.h"
 
@@ -28,9 +33,29 @@ namespace {
 using Clock = std::chrono::steady_clock;
 const std::string kPlayer = std::string(VELMORA_BINARY_DIR) + "/player/velmora";
 
+// The demo channel list with clips of its own, made here, removed at the end.
+struct WebFolder {
+  std::string root;
+  WebFolder() {
+    char pattern[] = "/tmp/velmora-bench-web-XXXXXX";
+    if (mkdtemp(pattern) == nullptr) return;
+    root = pattern;
+    std::filesystem::create_directory_symlink(std::string(VELMORA_SOURCE_DIR) + "/demo/tv",
+                                              root + "/tv");
+    testsupport::RunCommand(
+        {"bash", std::string(VELMORA_SOURCE_DIR) + "/scripts/setup-clips", root + "/clips", "40"},
+        testsupport::EnvironmentWith({}), 180000);
+  }
+  ~WebFolder() {
+    std::error_code ignored;
+    if (!root.empty()) std::filesystem::remove_all(root, ignored);
+  }
+};
+
 struct Environment {
   testsupport::XvfbDisplay display;
-  testsupport::DemoServer server{std::string(VELMORA_SOURCE_DIR) + "/demo"};
+  WebFolder web;
+  testsupport::DemoServer server{web.root};
 };
 
 Environment& Shared() {
@@ -94,6 +119,7 @@ std::vector<pid_t> Helpers(pid_t group) {
 }
 
 void StartToFirstLogoFrame(benchmark::State& state) {
+  Shared();  // the display, the server and its clips come up outside the timing
   for (auto _ : state) {
     testsupport::ScratchHome home;
     const auto start = Clock::now();
@@ -110,7 +136,20 @@ void StartToFirstLogoFrame(benchmark::State& state) {
 }
 BENCHMARK(StartToFirstLogoFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
-void IdleCpuWhileLogoAnimates(benchmark::State& state) {
+// Clicks the first channel of the demo list and waits until it plays.
+bool PlayFirstChannel(testsupport::ChildProcess& player) {
+  const auto window = Shared().display.FindWindow("Velmora");
+  if (!window) return false;
+  const auto g = Shared().display.Geometry(*window);
+  if (!g) return false;
+  // The web view's left edge and first row, as the window lays them out.
+  Shared().display.MouseMove(g->x + 608 + 60, g->y + 44 + 37 + 14);
+  if (!AwaitStatus(player, "status-text", 15000)) return false;
+  Shared().display.Click();
+  return AwaitStatus(player, "player-state PLAYING", 30000);
+}
+
+void MeasureCpu(benchmark::State& state, bool playing) {
   const double tick = static_cast<double>(sysconf(_SC_CLK_TCK));
   constexpr int kWindowMs = 10000;
   double playerShare = 0, helperShare = 0;
@@ -120,6 +159,10 @@ void IdleCpuWhileLogoAnimates(benchmark::State& state) {
     if (!AwaitStatus(*player, "first-logo-frame", 30000) ||
         !AwaitStatus(*player, "document", 30000)) {
       state.SkipWithError("the window did not come up");
+      break;
+    }
+    if (playing && !PlayFirstChannel(*player)) {
+      state.SkipWithError("the channel did not play");
       break;
     }
     std::this_thread::sleep_for(std::chrono::seconds(2));  // start-up work settles
@@ -141,9 +184,18 @@ void IdleCpuWhileLogoAnimates(benchmark::State& state) {
   }
   state.counters["player_cpu_percent_of_core"] = playerShare * 100.0;
   state.counters["webkit_helpers_cpu_percent_of_core"] = helperShare * 100.0;
-  state.counters["goal_percent"] = 2.0;
+  if (!playing) state.counters["goal_percent"] = 2.0;
+}
+
+void IdleCpuWhileLogoAnimates(benchmark::State& state) {
+  MeasureCpu(state, false);
 }
 BENCHMARK(IdleCpuWhileLogoAnimates)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
+
+void CpuWhileAChannelPlays(benchmark::State& state) {
+  MeasureCpu(state, true);
+}
+BENCHMARK(CpuWhileAChannelPlays)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace
 

@@ -8,6 +8,7 @@
 
 #include "platform/gtk/region_shape.h"
 #include "platform/gtk/twips.h"
+#include "player/key_actions.h"
 
 namespace player {
 
@@ -81,6 +82,69 @@ void Form1::WebBrowser1_NewWindow2(void*&, bool& Cancel) {
   Emit("new-window", LastStatusText);
   WindowsMediaPlayer1->URL(LastStatusText);
   Cancel = true;
+}
+
+void Form1::ucAniGIF1_DoubleClick(int16_t Button) {
+  // The logo lies over the picture: a double click on it is one on the picture.
+  if (Button != 1) return;
+  Emit("picture-double-click");
+  WindowsMediaPlayer1->ToggleFullScreen();
+}
+
+bool Form1::KeyPressed(GdkEventKey* event, bool inFullScreen) {
+  // A field of the page that takes text keeps its keys.
+  if (!inFullScreen && gtk_widget_is_focus(WebBrowser1->widget()) &&
+      WebBrowser1->EditableFocused()) {
+    return false;
+  }
+  const KeyAction action =
+      ActionForKey(event->keyval, event->state & gtk_accelerator_get_default_mod_mask());
+  MediaPlayer& media = *WindowsMediaPlayer1;
+  switch (action) {
+    case KeyAction::None:
+      return false;
+    case KeyAction::LeaveFullScreen:
+      if (!media.FullScreen()) return false;
+      break;
+    default:
+      break;
+  }
+  Emit("key", KeyActionName(action));
+  switch (action) {
+    case KeyAction::PlayPause:
+      media.TogglePlayPause();
+      break;
+    case KeyAction::FullScreen:
+    case KeyAction::LeaveFullScreen:
+      media.ToggleFullScreen();
+      break;
+    case KeyAction::Mute:
+      media.ToggleMute();
+      break;
+    case KeyAction::VolumeUp:
+      media.Volume(media.Volume() + kVolumeStepPercent);
+      Emit("volume", std::to_string(media.Volume()));
+      break;
+    case KeyAction::VolumeDown:
+      media.Volume(media.Volume() - kVolumeStepPercent);
+      Emit("volume", std::to_string(media.Volume()));
+      break;
+    case KeyAction::SeekBack:
+      media.SeekBy(-kSeekStepSeconds);
+      break;
+    case KeyAction::SeekForward:
+      media.SeekBy(kSeekStepSeconds);
+      break;
+    case KeyAction::Back:
+      WebBrowser1->GoBack();
+      break;
+    case KeyAction::Reload:
+      ReloadChannelList();
+      break;
+    case KeyAction::None:
+      break;
+  }
+  return true;
 }
 
 void Form1::Emit(std::string_view event, std::string_view value) const {

@@ -64,6 +64,9 @@ class Form1 {
   void Image2_Click(int16_t Index);
   void WebBrowser1_StatusTextChange(const std::string& Text);
   void WebBrowser1_NewWindow2(void*& ppDisp, bool& Cancel);
+  // A key in the window or in full screen; true when it did something.
+  bool KeyPressed(GdkEventKey* event, bool inFullScreen);
+  void ucAniGIF1_DoubleClick(int16_t Button);
 
   // Building (form1_build.cpp).
   void BuildWindow(const FormSpec& layout, const ResourceFile& resources);

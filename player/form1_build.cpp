@@ -90,6 +90,12 @@ void Form1::BuildWindow(const FormSpec& layout, const ResourceFile& resources) {
     }
   }
   g_signal_connect(window_, "delete-event", G_CALLBACK(gtk_main_quit), nullptr);
+  // Before the focused control sees the key: the player's keys work wherever the focus is.
+  g_signal_connect(window_, "key-press-event",
+                   G_CALLBACK(+[](GtkWidget*, GdkEventKey* e, gpointer self) -> gboolean {
+                     return static_cast<Form1*>(self)->KeyPressed(e, false);
+                   }),
+                   this);
   g_signal_connect(window_, "map-event",
                    G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer self) -> gboolean {
                      static_cast<Form1*>(self)->Emit("shown");
@@ -166,6 +172,9 @@ void Form1::BuildControls(const FormSpec& layout, const ResourceFile& resources)
     logoShown_ = true;
     Emit("first-logo-frame", std::to_string(ucAniGIF1->CurrentFrame()));
   });
+  // The window calls nothing on the control; it only listens.
+  ucAniGIF1Site_->SetDoubleClickObserver(
+      [this](int16_t button, float, float) { ucAniGIF1_DoubleClick(button); });
   widgets[gif.DisplayName()] = ucAniGIF1Site_->widget();
 
   const ControlSpec& label = Need(layout, "Label1", -1, "label");
@@ -204,6 +213,10 @@ void Form1::BuildControls(const FormSpec& layout, const ResourceFile& resources)
   if (media.settings.Find("contextmenu")) {
     WindowsMediaPlayer1->enableContextMenu(media.settings.Integer("contextmenu") != 0);
   }
+  WindowsMediaPlayer1->KeyPressed = [this](GdkEventKey* event) { return KeyPressed(event, true); };
+  WindowsMediaPlayer1->Trace = [this](const std::string& event, const std::string& value) {
+    Emit(event, value);
+  };
   WindowsMediaPlayer1->StateObserver = [this](const std::string& state) {
     Emit("player-state", state);
     if (state == "ERROR") Emit("player-message", WindowsMediaPlayer1->Message());

@@ -42,21 +42,22 @@ MediaControlBar::MediaControlBar() {
   g_object_ref_sink(bar_);
   gtk_style_context_add_class(gtk_widget_get_style_context(bar_), "velmora-media-bar");
 
-  play_ = IconButton("media-playback-start-symbolic", "Play");
-  pause_ = IconButton("media-playback-pause-symbolic", "Pause");
+  // The tooltips name the keys that do the same.
+  play_ = IconButton("media-playback-start-symbolic", "Play (Space)");
+  pause_ = IconButton("media-playback-pause-symbolic", "Pause (Space)");
   stop_ = IconButton("media-playback-stop-symbolic", "Stop");
   seek_ = gtk_scale_new_with_range(GTK_ORIENTATION_HORIZONTAL, 0.0, 1.0, 1.0);
   gtk_scale_set_draw_value(GTK_SCALE(seek_), FALSE);
   gtk_widget_set_hexpand(seek_, TRUE);
   gtk_widget_set_valign(seek_, GTK_ALIGN_CENTER);
   gtk_widget_set_sensitive(seek_, FALSE);
-  gtk_widget_set_tooltip_text(seek_, "Seek");
+  gtk_widget_set_tooltip_text(seek_, "Seek (Left and Right: 10 seconds back and on)");
   time_ = gtk_label_new("0:00 / 0:00");
   gtk_style_context_add_class(gtk_widget_get_style_context(time_), "velmora-media-time");
   volume_ = gtk_volume_button_new();
   gtk_widget_set_valign(volume_, GTK_ALIGN_CENTER);
   gtk_widget_set_focus_on_click(volume_, FALSE);
-  fullScreen_ = IconButton("view-fullscreen-symbolic", "Full screen");
+  fullScreen_ = IconButton("view-fullscreen-symbolic", "Full screen (F or Enter; Escape leaves)");
 
   // Held until the bar goes, which may be after its parent destroyed them.
   g_object_ref(seek_);
@@ -87,6 +88,7 @@ MediaControlBar::MediaControlBar() {
   gtk_widget_set_no_show_all(pause_, TRUE);
   gtk_widget_show_all(bar_);
   SetPlaying(false);
+  SetMuted(false);
 }
 
 MediaControlBar::~MediaControlBar() {
@@ -126,6 +128,13 @@ void MediaControlBar::SetVolume(double volume) {
   settingValues_ = true;
   gtk_scale_button_set_value(GTK_SCALE_BUTTON(volume_), volume);
   settingValues_ = false;
+}
+
+void MediaControlBar::SetMuted(bool muted) {
+  gtk_widget_set_tooltip_text(
+      volume_, muted ? "Volume: muted (M to hear; Up and Down)" : "Volume (Up and Down; M mutes)");
+  // The button's own icon shows the level; a muted bar greys it.
+  gtk_widget_set_opacity(volume_, muted ? 0.45 : 1.0);
 }
 
 void MediaControlBar::SetPlaying(bool playing) {

@@ -27,6 +27,7 @@ class MediaControlBar {
   void SetTimes(double position, double duration);
   void SetVolume(double volume);
   void SetPlaying(bool playing);
+  void SetMuted(bool muted);
 
  private:
   static GtkWidget* IconButton(const char* icon, const char* tooltip);

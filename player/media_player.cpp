@@ -201,12 +201,71 @@ bool MediaPlayer::FullScreen() const {
 }
 
 void MediaPlayer::ToggleFullScreen() {
+  auto trace = [this](const std::string& event, const std::string& value) {
+    if (Trace) {
+      auto t = Trace;
+      t(event, value);
+    }
+  };
   if (fullScreen_) {
     fullScreen_.reset();
+    trace("full-screen", "off");
     return;
   }
-  fullScreen_ = std::make_unique<FullScreenWindow>(videoArea_, root_);
-  fullScreen_->Leave = [this] { fullScreen_.reset(); };
+  fullScreen_ = std::make_unique<FullScreenWindow>(videoArea_, bar_.widget(), root_);
+  fullScreen_->Leave = [this, trace] {
+    fullScreen_.reset();
+    trace("full-screen", "off");
+  };
+  fullScreen_->Key = [this](GdkEventKey* event) {
+    if (!KeyPressed) return false;
+    auto handler = KeyPressed;
+    return handler(event);
+  };
+  fullScreen_->ControlsObserver = [trace](bool shown) {
+    trace("full-screen-controls", shown ? "shown" : "hidden");
+  };
+  trace("full-screen", "on");
+}
+
+void MediaPlayer::TogglePlayPause() {
+  if (state_ == GST_STATE_PLAYING) {
+    Pause();
+  } else {
+    Play();
+  }
+}
+
+void MediaPlayer::ToggleMute() {
+  muted_ = !muted_;
+  if (playbin_ != nullptr) g_object_set(playbin_, "mute", muted_ ? TRUE : FALSE, nullptr);
+  bar_.SetMuted(muted_);
+  if (Trace) Trace("mute", muted_ ? "on" : "off");
+}
+
+bool MediaPlayer::SeekBy(double seconds) {
+  if (playbin_ == nullptr || state_ < GST_STATE_PAUSED) return false;
+  gint64 position = 0, duration = 0;
+  if (!gst_element_query_position(playbin_, GST_FORMAT_TIME, &position)) return false;
+  if (!gst_element_query_duration(playbin_, GST_FORMAT_TIME, &duration) || duration <= 0) {
+    return false;  // a live stream: nowhere to go
+  }
+  GstQuery* query = gst_query_new_seeking(GST_FORMAT_TIME);
+  gboolean seekable = FALSE;
+  if (gst_element_query(playbin_, query)) {
+    gst_query_parse_seeking(query, nullptr, &seekable, nullptr, nullptr);
+  }
+  gst_query_unref(query);
+  if (!seekable) return false;
+  const gint64 target =
+      std::clamp<gint64>(position + static_cast<gint64>(seconds * GST_SECOND), 0, duration);
+  if (!gst_element_seek_simple(
+          playbin_, GST_FORMAT_TIME,
+          static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_KEY_UNIT), target)) {
+    return false;
+  }
+  if (Trace) Trace("seek", FormatTime(static_cast<double>(target) / GST_SECOND));
+  return true;
 }
 
 std::string MediaPlayer::Message() const {

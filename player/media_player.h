@@ -44,6 +44,18 @@ class MediaPlayer {
   void ToggleFullScreen();
   bool FullScreen() const;
 
+  // ---- Keys ----
+  void TogglePlayPause();
+  void ToggleMute();
+  bool Muted() const { return muted_; }
+  // Moves the position by the seconds, within the stream; false where it cannot seek.
+  bool SeekBy(double seconds);
+  // Keys pressed in the full-screen window; true when handled.
+  std::function<bool(GdkEventKey*)> KeyPressed;
+  // Sees what the player does beyond its states ("full-screen" "on"/"off",
+  // "full-screen-controls" "shown"/"hidden", "mute" "on"/"off", "seek" position).
+  std::function<void(const std::string& event, const std::string& value)> Trace;
+
   // Sees each state the playback reaches: "PLAYING", "PAUSED", "STOPPED", "ERROR".
   std::function<void(const std::string&)> StateObserver;
   // The message shown in the player area, empty when none.
@@ -78,6 +90,7 @@ class MediaPlayer {
   std::string uiMode_ = "full";
   bool contextMenu_ = true;
   int volume_ = 50;
+  bool muted_ = false;
   GstState state_ = GST_STATE_NULL;
 };
 

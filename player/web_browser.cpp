@@ -80,6 +80,20 @@ void WebBrowser::OnCountedMatches(WebKitFindController*, guint count, gpointer d
   self->CountNext();
 }
 
+void WebBrowser::GoBack() {
+  if (webkit_web_view_can_go_back(WEBKIT_WEB_VIEW(view_))) {
+    webkit_web_view_go_back(WEBKIT_WEB_VIEW(view_));
+  }
+}
+
+bool WebBrowser::EditableFocused() const {
+  // The editor state follows the page's selection: pasting is possible exactly
+  // where the caret is in an element that takes text. No script of ours runs
+  // in the page, and no script value is made on this side.
+  WebKitEditorState* state = webkit_web_view_get_editor_state(WEBKIT_WEB_VIEW(view_));
+  return state != nullptr && webkit_editor_state_is_paste_available(state);
+}
+
 void WebBrowser::OnMouseTargetChanged(GtkWidget*, gpointer hit, guint, gpointer data) {
   auto* self = static_cast<WebBrowser*>(data);
   auto* result = WEBKIT_HIT_TEST_RESULT(hit);

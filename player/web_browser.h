@@ -30,6 +30,10 @@ class WebBrowser {
   // case ignored), handed to done later on the loop thread. Requests are
   // answered one after another, in order.
   void CountText(const std::string& text, std::function<void(unsigned count)> done);
+  // The previous page, when there is one.
+  void GoBack();
+  // True while a field of the page that takes text has the keyboard focus.
+  bool EditableFocused() const;
 
   std::function<void(const std::string& Text)> StatusTextChange;
   // Cancel starts false; this browser never opens a second window, so a request

@@ -1,12 +1,14 @@
 #include "platform/gtk/control_widget.h"
 
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 #include "platform/base/runtime_error.h"
 #include "platform/gtk/cursor_shape.h"
 #include "platform/gtk/message_box.h"
 #include "platform/gtk/mouse_state.h"
+#include "platform/gtk/see_through.h"
 #include "platform/gtk/twips.h"
 
 namespace gtkhost {
@@ -49,6 +51,22 @@ int PenStyleOf(int32_t drawStyle) {
   // Draw styles 0..6 are the pen styles of the same number.
   return drawStyle >= 0 && drawStyle <= 6 ? drawStyle : gdi::PS_SOLID;
 }
+
+constexpr uint32_t kBlack = 0x000000;
+constexpr uint32_t kWhite = 0xFFFFFF;
+
+// The input window an area without a window of its own receives pointer events through.
+GdkWindow* InputWindowOf(GtkWidget* widget) {
+  GdkWindow* parent = gtk_widget_get_window(widget);
+  if (parent == nullptr) return nullptr;
+  for (GList* c = gdk_window_peek_children(parent); c != nullptr; c = c->next) {
+    auto* child = static_cast<GdkWindow*>(c->data);
+    gpointer owner = nullptr;
+    gdk_window_get_user_data(child, &owner);
+    if (owner == widget) return child;
+  }
+  return nullptr;
+}
 }  // namespace
 
 const host::ContainedFaults& ControlWidget::Faults() {
@@ -57,8 +75,12 @@ const host::ContainedFaults& ControlWidget::Faults() {
 
 ControlWidget::ControlWidget(user::HWND containerWindow, int widthPx, int heightPx)
     : container_(containerWindow) {
-  area_ = gtk_drawing_area_new();
+  // Drawn on its parent's surface with an input window over it: a window of
+  // its own would hide what lies behind the control (and, in an overlay, the
+  // children stacked in front of it).
+  area_ = gtk_event_box_new();
   g_object_ref_sink(area_);
+  gtk_event_box_set_visible_window(GTK_EVENT_BOX(area_), FALSE);
   gtk_widget_set_size_request(area_, widthPx, heightPx);
   gtk_widget_add_events(area_,
                         GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_POINTER_MOTION_MASK);
@@ -78,6 +100,7 @@ ControlWidget::~ControlWidget() {
   g_signal_handlers_disconnect_by_data(area_, this);
   if (downloads_ != nullptr) downloads_->CancelAll(*this);
   DeselectOutlinePen();
+  ReleaseShown();
   surface_.Release();
   if (GtkWidget* parent = gtk_widget_get_parent(area_)) {
     gtk_container_remove(GTK_CONTAINER(parent), area_);
@@ -95,6 +118,14 @@ void ControlWidget::SetBackColor(uint32_t colorref) {
   backColor_ = colorref;
 }
 
+void ControlWidget::SetSeeThrough(bool on) {
+  if (on == seeThrough_) return;
+  seeThrough_ = on;
+  if (!seeThrough_) ReleaseShown();
+  stale_ = true;
+  if (mapped_) gtk_widget_queue_draw(area_);
+}
+
 void ControlWidget::ReadProperties(const store::PropertyBag& bag) {
   if (control_ != nullptr) Deliver("property read", [&] { control_->OnReadProperties(bag); });
 }
@@ -109,10 +140,45 @@ bool ControlWidget::Resize(int width, int height) {
   if (surface_.valid() && surface_.width() == width && surface_.height() == height) return false;
   if (!surface_.valid() && (width <= 0 || height <= 0)) return false;
   DeselectOutlinePen();
+  ReleaseShown();
   surface_.Create(width, height);
   SelectOutlinePen();
   stale_ = true;
   return true;
+}
+
+bool ControlWidget::MakeShown() {
+  if (!surface_.valid()) return false;
+  if (shown_ != nullptr) return true;
+  shown_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, surface_.width(), surface_.height());
+  if (cairo_surface_status(shown_) != CAIRO_STATUS_SUCCESS) {
+    ReleaseShown();
+    return false;
+  }
+  return true;
+}
+
+void ControlWidget::ReleaseShown() {
+  if (shown_ != nullptr) cairo_surface_destroy(shown_);
+  shown_ = nullptr;
+  overBlack_.clear();
+  overBlack_.shrink_to_fit();
+}
+
+uint32_t ControlWidget::ShownPixel(int x, int y) const {
+  if (!surface_.valid() || x < 0 || y < 0 || x >= surface_.width() || y >= surface_.height()) {
+    return 0;
+  }
+  if (!seeThrough_ || shown_ == nullptr) return 0xFF000000u | surface_.PixelAt(x, y);
+  cairo_surface_flush(shown_);
+  uint32_t pixel;
+  std::memcpy(
+      &pixel,
+      cairo_image_surface_get_data(shown_) +
+          static_cast<size_t>(y) * static_cast<size_t>(cairo_image_surface_get_stride(shown_)) +
+          size_t(x) * 4,
+      4);
+  return pixel;
 }
 
 void ControlWidget::SelectOutlinePen() {
@@ -148,10 +214,33 @@ void ControlWidget::SetForeColor(uint32_t color) {
 
 void ControlWidget::PaintSurface() {
   if (!surface_.valid()) return;
-  surface_.Fill(backColor_);
   ++paints_;
   stale_ = false;
+  lastChange_ = ChangedArea{0, 0, surface_.width(), surface_.height()};
+  if (!seeThrough_ || !MakeShown()) {
+    surface_.Fill(backColor_);
+    if (control_ != nullptr) Deliver("paint", [&] { control_->OnPaint(); });
+    surface_.MarkDirty();
+    return;
+  }
+  const size_t bytes = surface_.stride() * static_cast<size_t>(surface_.height());
+  surface_.Fill(kBlack);
   if (control_ != nullptr) Deliver("paint", [&] { control_->OnPaint(); });
+  // The control may have resized its surface while it painted.
+  if (!surface_.valid() || shown_ == nullptr) return;
+  overBlack_.assign(surface_.bits(), surface_.bits() + bytes);
+  surface_.Fill(kWhite);
+  if (control_ != nullptr) Deliver("paint", [&] { control_->OnPaint(); });
+  if (!surface_.valid() || shown_ == nullptr ||
+      overBlack_.size() != surface_.stride() * static_cast<size_t>(surface_.height())) {
+    return;
+  }
+  cairo_surface_flush(shown_);
+  lastChange_ =
+      DeriveSeeThrough(overBlack_.data(), surface_.bits(), surface_.stride(), surface_.width(),
+                       surface_.height(), cairo_image_surface_get_data(shown_),
+                       static_cast<size_t>(cairo_image_surface_get_stride(shown_)));
+  cairo_surface_mark_dirty(shown_);
   surface_.MarkDirty();
 }
 
@@ -163,14 +252,22 @@ void ControlWidget::Refresh() {
     return;
   }
   PaintSurface();
-  gtk_widget_queue_draw(area_);
+  // A frame of an animation changes a small part of a mostly transparent
+  // surface: only that part, and what lies behind it, is drawn again.
+  if (!lastChange_.empty()) {
+    gtk_widget_queue_draw_area(area_, lastChange_.x, lastChange_.y, lastChange_.width,
+                               lastChange_.height);
+  }
 }
 
 gboolean ControlWidget::OnDraw(GtkWidget*, cairo_t* cr, gpointer data) {
   auto* self = static_cast<ControlWidget*>(data);
   if (!self->surface_.valid()) return TRUE;
   if (self->stale_) self->PaintSurface();
-  cairo_set_source_surface(cr, self->surface_.cairo(), 0, 0);
+  if (!self->surface_.valid()) return TRUE;
+  cairo_surface_t* source =
+      self->seeThrough_ && self->shown_ != nullptr ? self->shown_ : self->surface_.cairo();
+  cairo_set_source_surface(cr, source, 0, 0);
   cairo_paint(cr);
   if (self->shownObserver_) {
     auto observer = self->shownObserver_;
@@ -225,7 +322,17 @@ bool ControlWidget::Hit(float x, float y) {
 
 gboolean ControlWidget::OnButtonPress(GtkWidget*, GdkEventButton* event, gpointer data) {
   auto* self = static_cast<ControlWidget*>(data);
-  // A double click arrives as two presses and then this extra event; the presses carry it.
+  // A double click arrives as two presses and then this extra event; the presses
+  // carry it to the control, the observer sees the extra one.
+  if (event->type == GDK_2BUTTON_PRESS && self->doubleClickObserver_ && self->enabled_) {
+    const int16_t button = ButtonOf(event->button);
+    const float x = static_cast<float>(event->x), y = static_cast<float>(event->y);
+    if (button != 0 && self->Hit(x, y)) {
+      auto observer = self->doubleClickObserver_;
+      observer(button, x, y);
+      return TRUE;
+    }
+  }
   if (event->type != GDK_BUTTON_PRESS) return self->enabled_;
   const int16_t button = ButtonOf(event->button);
   const float x = static_cast<float>(event->x), y = static_cast<float>(event->y);
@@ -278,7 +385,7 @@ void ControlWidget::SetMouseIcon(picture::PicturePtr icon) {
 }
 
 void ControlWidget::ApplyCursor() {
-  GdkWindow* window = gtk_widget_get_window(area_);
+  GdkWindow* window = InputWindowOf(area_);
   if (window == nullptr) return;
   GdkDisplay* display = gtk_widget_get_display(area_);
   GdkCursor* cursor = nullptr;

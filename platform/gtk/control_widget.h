@@ -1,6 +1,9 @@
 #pragma once
-// The GTK host of one control: a drawing area whose surface is a 32-bit DIB the
-// control paints with GDI calls and GTK shows through cairo. It delivers the
+// The GTK host of one control: an area whose surface is a 32-bit DIB the
+// control paints with GDI calls and GTK shows through cairo. The surface is
+// see-through: where the control's painting leaves it as it was, the widgets
+// behind the area show (the control paints once over black and once over
+// white, and the difference gives the coverage). It delivers the
 // paint, resize, show, hide, mouse, click and hit-test notifications, runs in
 // user mode, measures its container in twips (15 per pixel) and hands the
 // control the container window's handle for its timers.
@@ -9,8 +12,10 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/gtk/dib_surface.h"
+#include "platform/gtk/see_through.h"
 #include "platform/host/contained_faults.h"
 #include "platform/host/control_host.h"
 
@@ -30,13 +35,23 @@ class ControlWidget final : public host::ControlHost, private host::AsyncReadSin
 
   // Host set-up.
   void SetDownloadService(host::DownloadService* service);
-  void SetBackColor(uint32_t colorref);  // erase colour before each paint
+  // Off: the plain host, which erases the surface to the back colour before
+  // each paint and shows it opaque. On (the default): see-through.
+  void SetSeeThrough(bool on);
+  bool SeeThrough() const { return seeThrough_; }
+  void SetBackColor(uint32_t colorref);  // erase colour of the plain host
   void SetUserMode(bool runMode) { userMode_ = runMode; }
   // The stored-property notifications, delivered to the attached control.
   void ReadProperties(const store::PropertyBag& bag);
   void WriteProperties(store::PropertyBag& bag);
   // Runs after each time the surface was put on the screen (tests, benchmarks).
   void SetShownObserver(std::function<void()> observer) { shownObserver_ = std::move(observer); }
+  // Sees a double click on the control (button 1 left, 2 right, 4 middle; x and
+  // y in pixels); the control itself has no such event. It may destroy nothing
+  // of the host.
+  void SetDoubleClickObserver(std::function<void(int16_t, float, float)> observer) {
+    doubleClickObserver_ = std::move(observer);
+  }
 
   // ---- host::ControlHost ----
   void Attach(host::HostedControl* control) override { control_ = control; }
@@ -73,6 +88,12 @@ class ControlWidget final : public host::ControlHost, private host::AsyncReadSin
   // What notifications to controls threw and the widgets stopped before GTK
   // (for every widget of the process: a handler may destroy its widget).
   static const host::ContainedFaults& Faults();
+  // What the area shows at a pixel: premultiplied 0xAARRGGBB (opaque in the
+  // plain host); 0 outside.
+  uint32_t ShownPixel(int x, int y) const;
+  // What the last see-through paint changed on the screen (all of it for a
+  // plain paint); only that part is drawn again.
+  ChangedArea LastChange() const { return lastChange_; }
 
  private:
   static gboolean OnDraw(GtkWidget* widget, cairo_t* cr, gpointer self);
@@ -91,6 +112,8 @@ class ControlWidget final : public host::ControlHost, private host::AsyncReadSin
   void SelectOutlinePen();
   void DeselectOutlinePen();
   void ApplyCursor();
+  bool MakeShown();  // the see-through surface at the DIB's size
+  void ReleaseShown();
 
   void OnAsyncReadProgress(host::AsyncProperty& property) override;
   void OnAsyncReadComplete(host::AsyncProperty& property) override;
@@ -100,6 +123,10 @@ class ControlWidget final : public host::ControlHost, private host::AsyncReadSin
   user::HWND container_ = nullptr;
   host::DownloadService* downloads_ = nullptr;
   DibSurface surface_;
+  cairo_surface_t* shown_ = nullptr;  // ARGB32, premultiplied: what see-through shows
+  std::vector<uint8_t> overBlack_;    // the painting over black, rows as the DIB's
+  bool seeThrough_ = true;
+  ChangedArea lastChange_;
   gdi::HPEN pen_ = nullptr;
   gdi::HGDIOBJ oldPen_ = nullptr;
   gdi::HGDIOBJ oldBrush_ = nullptr;
@@ -116,6 +143,7 @@ class ControlWidget final : public host::ControlHost, private host::AsyncReadSin
   int paints_ = 0;
   int notices_ = 0;
   std::function<void()> shownObserver_;
+  std::function<void(int16_t, float, float)> doubleClickObserver_;
 };
 
 }  // namespace gtkhost

@@ -31,6 +31,9 @@ class DibSurface {
   void MarkDirty() const;
   // Fills the whole surface with a colour (0x00BBGGRR or a system colour).
   void Fill(uint32_t colorref) const;
+  // The pixel rows, top down, 0x00RRGGBB each; null without a surface.
+  const uint8_t* bits() const { return view_.bits; }
+  size_t stride() const { return view_.stride; }
   // Pixel as 0x00RRGGBB, 0 outside.
   uint32_t PixelAt(int x, int y) const;
 

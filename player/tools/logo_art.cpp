@@ -1,6 +1,9 @@
-// The logo animation: a television with the program's name under it. The
-// first image paints everything; the next ones light the antenna tips, add a
-// twinkle and fill a signal meter bar by bar, and the loop starts over.
+// The logo animation: an emblem in the top-left corner of the picture (a
+// small television with its antenna, a signal meter and a "LIVE" badge) and
+// nothing elsewhere, so that the channel playing behind it stays in view. The
+// first image covers the whole screen but is transparent outside the emblem;
+// the next ones light the antenna tips, add a twinkle and fill the meter bar
+// by bar, and the loop starts over.
 #include <array>
 
 #include "player/tools/artwork.h"
@@ -10,9 +13,9 @@ namespace layoutgen {
 
 namespace {
 enum : uint8_t {
-  kNightFirst = 0,  // 0..63 background, dark to light
+  kNightFirst = 0,  // 0..63 panel, dark to light
   kNightLast = 63,
-  kCyanFirst = 64,  // 64..127 screen and lettering
+  kCyanFirst = 64,  // 64..127 television and lettering
   kCyanLast = 127,
   kAmberFirst = 128,  // 128..159 antenna lights
   kAmberLast = 159,
@@ -20,13 +23,18 @@ enum : uint8_t {
   kGreenLast = 191,
   kGreyFirst = 192,  // 192..223 black to white
   kGreyLast = 223,
+  kRedFirst = 224,  // 224..254 the "LIVE" badge
 };
 
-constexpr int kTvX = 170, kTvY = 110, kTvW = 260, kTvH = 190;
-constexpr std::array<std::array<int, 2>, 2> kTips = {{{240, 44}, {360, 44}}};
-constexpr int kTipRadius = 9;
+// The emblem's panel; everything drawn lies inside it.
+constexpr int kPanelX = 12, kPanelY = 12, kPanelW = 204, kPanelH = 134;
+constexpr int kTvX = 26, kTvY = 52, kTvW = 80, kTvH = 56;
+constexpr int kMastX = kTvX + kTvW / 2;
+constexpr std::array<std::array<int, 2>, 2> kTips = {{{kMastX - 18, 26}, {kMastX + 18, 26}}};
+constexpr int kTipRadius = 5;
 constexpr int kBars = 8;
-constexpr int kBarX = 462, kBarBottom = 296, kBarW = 10, kBarGap = 5;
+constexpr int kBarX = 122, kBarBottom = 112, kBarW = 7, kBarGap = 3;
+constexpr int kBadgeX = 26, kBadgeY = 120, kBadgeW = 66, kBadgeH = 20;
 
 Palette LogoPalette() {
   Palette p{};
@@ -35,50 +43,56 @@ Palette LogoPalette() {
   Ramp(p, kAmberFirst, 32, {110, 40, 0}, {255, 214, 80});
   Ramp(p, kGreenFirst, 32, {16, 60, 24}, {110, 250, 120});
   Ramp(p, kGreyFirst, 32, {0, 0, 0}, {255, 255, 255});
-  Ramp(p, 224, 31, {90, 16, 24}, {240, 80, 90});
+  Ramp(p, kRedFirst, 31, {120, 12, 20}, {250, 70, 80});
   p[kTransparentIndex] = {0, 0, 0};
   return p;
 }
 
 int BarHeight(int i) {
-  return 18 + i * 16;
+  return 10 + i * 7;
 }
 
 IndexCanvas FirstImage() {
-  IndexCanvas c(kLogoWidth, kLogoHeight, kNightFirst);
-  c.GradientRect(0, 0, kLogoWidth, kLogoHeight, kNightFirst + 4, kNightLast - 8);
+  IndexCanvas c(kLogoWidth, kLogoHeight, kTransparentIndex);
 
-  // Antennas and their unlit tips.
-  c.Line(300, kTvY, kTips[0][0], kTips[0][1], 4, kGreyFirst + 18);
-  c.Line(300, kTvY, kTips[1][0], kTips[1][1], 4, kGreyFirst + 18);
-  for (const auto& tip : kTips) c.FillDisc(tip[0], tip[1], kTipRadius, kAmberFirst + 2);
+  // The panel: a dark rounded plate with a thin light rim, so the emblem reads
+  // over any picture.
+  c.FillRoundRect(kPanelX, kPanelY, kPanelW, kPanelH, 16, kCyanFirst + 22);
+  c.FillRoundRect(kPanelX + 2, kPanelY + 2, kPanelW - 4, kPanelH - 4, 14, kNightFirst + 2);
+  c.GradientRect(kPanelX + 8, kPanelY + 8, kPanelW - 16, kPanelH - 16, kNightFirst + 4,
+                 kNightFirst + 22);
+
+  // Antenna and its unlit tips.
+  c.Line(kMastX, kTvY, kTips[0][0], kTips[0][1], 2, kGreyFirst + 20);
+  c.Line(kMastX, kTvY, kTips[1][0], kTips[1][1], 2, kGreyFirst + 20);
+  for (const auto& tip : kTips) c.FillDisc(tip[0], tip[1], kTipRadius, kAmberFirst + 4);
 
   // Body, screen with scan lines, stand.
-  c.FillRoundRect(kTvX, kTvY, kTvW, kTvH, 22, kCyanFirst + 14);
-  c.FillRoundRect(kTvX + 8, kTvY + 8, kTvW - 16, kTvH - 16, 16, kNightFirst + 2);
-  c.GradientRect(kTvX + 20, kTvY + 20, kTvW - 40, kTvH - 40, kCyanFirst + 40, kCyanFirst + 6);
-  for (int y = kTvY + 22; y < kTvY + kTvH - 20; y += 4) {
-    c.FillRect(kTvX + 20, y, kTvW - 40, 1, kCyanFirst + 4);
+  c.FillRoundRect(kTvX, kTvY, kTvW, kTvH, 9, kCyanFirst + 18);
+  c.FillRoundRect(kTvX + 4, kTvY + 4, kTvW - 8, kTvH - 8, 6, kNightFirst + 1);
+  c.GradientRect(kTvX + 8, kTvY + 8, kTvW - 16, kTvH - 16, kCyanFirst + 42, kCyanFirst + 8);
+  for (int y = kTvY + 9; y < kTvY + kTvH - 8; y += 3) {
+    c.FillRect(kTvX + 8, y, kTvW - 16, 1, kCyanFirst + 6);
   }
-  c.FillRect(270, kTvY + kTvH, 60, 12, kCyanFirst + 10);
-  c.FillRect(240, kTvY + kTvH + 12, 120, 6, kCyanFirst + 14);
+  c.FillRect(kMastX - 8, kTvY + kTvH, 16, 4, kCyanFirst + 12);
+  c.FillRect(kMastX - 18, kTvY + kTvH + 4, 36, 3, kCyanFirst + 18);
 
   // A play mark on the screen.
-  for (int i = 0; i < 40; ++i) c.FillRect(282 + i, 178 + i / 2, 1, 40 - i, kGreyLast - 2);
+  for (int i = 0; i < 16; ++i) {
+    c.FillRect(kMastX - 6 + i, kTvY + 20 + i / 2, 1, 16 - (i / 2) * 2, kGreyLast - 1);
+  }
 
   // The signal meter, unlit.
   for (int i = 0; i < kBars; ++i) {
     const int h = BarHeight(i);
-    c.FillRect(kBarX + i * (kBarW + kBarGap), kBarBottom - h, kBarW, h, kGreenFirst + 2);
+    c.FillRect(kBarX + i * (kBarW + kBarGap), kBarBottom - h, kBarW, h, kGreenFirst + 3);
   }
 
-  const int nameScale = 8;
-  const int nameX = (kLogoWidth - TextWidth("VELMORA", nameScale)) / 2;
-  c.Text(nameX + 4, 344 + 4, nameScale, "VELMORA", kNightFirst);
-  c.Text(nameX, 344, nameScale, "VELMORA", kCyanLast - 6);
-  const int tagScale = 3;
-  c.Text((kLogoWidth - TextWidth("LIVE TV", tagScale)) / 2, 420, tagScale, "LIVE TV",
-         kCyanFirst + 30);
+  // The "LIVE" badge, and the name beside it.
+  c.FillRoundRect(kBadgeX, kBadgeY, kBadgeW, kBadgeH, 6, kRedFirst + 22);
+  c.FillDisc(kBadgeX + 9, kBadgeY + kBadgeH / 2, 3, kGreyLast);
+  c.Text(kBadgeX + 16, kBadgeY + 3, 2, "LIVE", kGreyLast);
+  c.Text(kBarX - 2, kBadgeY + 4, 2, "VELMORA", kCyanLast - 8);
   return c;
 }
 
@@ -151,7 +165,7 @@ std::vector<uint8_t> LogoGif() {
                              }));
 
   // Image 5: a one-pixel twinkle on the screen's corner.
-  gif.images.push_back(Pixel(kTvX + 24, kTvY + 24, kGreyLast, 20));
+  gif.images.push_back(Pixel(kTvX + 10, kTvY + 10, kGreyLast, 20));
 
   // Images 6..13: the signal meter fills bar by bar.
   for (int i = 0; i < kBars; ++i) {
@@ -163,7 +177,7 @@ std::vector<uint8_t> LogoGif() {
   }
 
   // Image 14: a second twinkle, one pixel again.
-  gif.images.push_back(Pixel(kTvX + kTvW - 25, kTvY + kTvH - 25, kGreyLast, 20));
+  gif.images.push_back(Pixel(kTvX + kTvW - 11, kTvY + kTvH - 11, kGreyLast, 20));
   return EncodeGif(gif);
 }
 

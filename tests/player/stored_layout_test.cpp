@@ -3,6 +3,7 @@
 #include <gif_lib.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <set>
@@ -190,6 +191,43 @@ TEST_F(StoredLayoutTest, LogoIsTheFourteenImageLoopingAnimation) {
     }
   }
   EXPECT_TRUE(onePixelPatch);
+}
+
+TEST_F(StoredLayoutTest, LogoIsAnEmblemInTheTopLeftCornerAndTransparentElsewhere) {
+  const std::vector<uint8_t> bytes = StoredGif();
+  DecodedGif logo(bytes);
+  ASSERT_NE(logo.gif, nullptr);
+  ASSERT_EQ(logo.gif->ImageCount, 14);
+  const SavedImage& first = logo.gif->SavedImages[0];
+  const int w = first.ImageDesc.Width, h = first.ImageDesc.Height;
+  ASSERT_EQ(w * h, 599 * 464);
+  int opaque = 0, left = w, top = h, right = -1, bottom = -1;
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      if (first.RasterBits[size_t(y) * w + x] == 255) continue;
+      ++opaque;
+      left = std::min(left, x), top = std::min(top, y);
+      right = std::max(right, x), bottom = std::max(bottom, y);
+    }
+  }
+  ASSERT_GT(opaque, 0) << "an emblem, not nothing";
+  const int box = (right - left + 1) * (bottom - top + 1);
+  EXPECT_LE(box * 100, w * h * 12) << "the emblem takes at most 12% of the picture";
+  EXPECT_GE(opaque * 100, box * 60) << "a drawing that fills its corner, not scattered dots";
+  // In the top-left quarter, clear of the control's edges (578 x 448 of it show).
+  EXPECT_GT(left, 0);
+  EXPECT_GT(top, 0);
+  EXPECT_LT(right, w / 2);
+  EXPECT_LT(bottom, h / 2);
+  // The animation's patches change the emblem only.
+  for (int i = 1; i < 14; ++i) {
+    SCOPED_TRACE("image " + std::to_string(i + 1));
+    const GifImageDesc& d = logo.gif->SavedImages[i].ImageDesc;
+    EXPECT_GE(d.Left, left);
+    EXPECT_GE(d.Top, top);
+    EXPECT_LE(d.Left + d.Width - 1, right);
+    EXPECT_LE(d.Top + d.Height - 1, bottom);
+  }
 }
 
 TEST_F(StoredLayoutTest, TheControlLoadsItsStoreAndPlaysAllFrames) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -152,6 +153,7 @@ class ControlWidgetTest : public ::testing::Test {
 };
 
 TEST_F(ControlWidgetTest, ShowsThenPaintsOverTheBackColour) {
+  host_->SetSeeThrough(false);
   host_->SetBackColor(0x00102030);
   ShowAndWaitForPaint();
   EXPECT_EQ(control_->calls.front(), "show");
@@ -160,7 +162,101 @@ TEST_F(ControlWidgetTest, ShowsThenPaintsOverTheBackColour) {
   EXPECT_TRUE(host_->AmbientUserMode());
 }
 
+TEST_F(ControlWidgetTest, SeeThroughShowsTheControlsDrawingAndNothingElse) {
+  host_->SetBackColor(0x00102030);  // no part of a see-through surface
+  ASSERT_TRUE(host_->SeeThrough()) << "the GTK host is see-through unless told otherwise";
+  ShowAndWaitForPaint();
+  EXPECT_EQ(host_->ShownPixel(0, 0), 0xFFFF0000u) << "the red square, opaque";
+  EXPECT_EQ(host_->ShownPixel(9, 9), 0xFFFF0000u);
+  EXPECT_EQ(host_->ShownPixel(10, 10), 0u) << "left as it was: fully transparent";
+  EXPECT_EQ(host_->ShownPixel(59, 39), 0u);
+  EXPECT_EQ(host_->ShownPixel(60, 0), 0u) << "outside";
+
+  // One paint of the host is two of the control, both with a valid DC.
+  const int paints = host_->PaintCount();
+  const size_t before = control_->Count("paint");
+  std::vector<uint32_t> erasedTo;
+  control_->duringPaint = [&] { erasedTo.push_back(Pixel(30, 30)); };
+  host_->Refresh();
+  EXPECT_EQ(host_->PaintCount(), paints + 1);
+  EXPECT_EQ(control_->Count("paint"), before + 2);
+  EXPECT_EQ(erasedTo, (std::vector<uint32_t>{0x000000, 0xFFFFFF})) << "over black, then white";
+
+  // The same drawing again changes nothing on the screen; a drawing added
+  // changes its own pixels only.
+  control_->duringPaint = nullptr;
+  host_->Refresh();
+  EXPECT_TRUE(host_->LastChange().empty());
+  control_->duringPaint = [&] {
+    gdi::HBRUSH brush = gdi::CreateSolidBrush(0x00FF00);  // green
+    gdi::RECT r{20, 5, 25, 30};
+    gdi::FillRect(host_->hDC(), &r, brush);
+    gdi::DeleteObject(brush);
+  };
+  host_->Refresh();
+  const ChangedArea moved = host_->LastChange();
+  EXPECT_EQ((std::vector<int>{moved.x, moved.y, moved.width, moved.height}),
+            (std::vector<int>{20, 5, 5, 25}));
+  control_->duringPaint = nullptr;
+
+  // Switched off, the host is the plain one again.
+  host_->SetSeeThrough(false);
+  host_->Refresh();
+  EXPECT_EQ(host_->ShownPixel(30, 30), 0xFF302010u);
+  const ChangedArea whole = host_->LastChange();
+  EXPECT_EQ((std::vector<int>{whole.x, whole.y, whole.width, whole.height}),
+            (std::vector<int>{0, 0, 60, 40}))
+      << "a plain paint changes all of it";
+}
+
+// What a viewer sees: the host in an overlay in front of a green area.
+TEST_F(ControlWidgetTest, WhatLiesBehindShowsWhereTheControlLeavesTheSurface) {
+  gtk_container_remove(GTK_CONTAINER(window_), host_->widget());
+  GtkWidget* overlay = gtk_overlay_new();
+  GtkWidget* behind = gtk_drawing_area_new();
+  gtk_widget_set_size_request(behind, 60, 40);
+  g_signal_connect(behind, "draw", G_CALLBACK(+[](GtkWidget*, cairo_t* cr, gpointer) {
+                     cairo_set_source_rgb(cr, 0.0, 1.0, 0.0);
+                     cairo_paint(cr);
+                     return TRUE;
+                   }),
+                   nullptr);
+  gtk_container_add(GTK_CONTAINER(overlay), behind);
+  gtk_overlay_add_overlay(GTK_OVERLAY(overlay), host_->widget());
+  gtk_container_add(GTK_CONTAINER(window_), overlay);
+  ShowAndWaitForPaint();
+  gtktest::PumpFor(50);
+
+  struct Case {
+    bool seeThrough;
+    uint32_t atTheSquare, elsewhere;  // 0x00RRGGBB
+  };
+  host_->SetBackColor(0x00102030);
+  for (const Case& c : {Case{true, 0xFF0000, 0x00FF00}, Case{false, 0xFF0000, 0x302010}}) {
+    SCOPED_TRACE(c.seeThrough ? "see-through" : "plain");
+    host_->SetSeeThrough(c.seeThrough);
+    host_->Refresh();
+    cairo_surface_t* shot = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 60, 40);
+    cairo_t* cr = cairo_create(shot);
+    gtk_widget_draw(overlay, cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(shot);
+    auto at = [&](int x, int y) {
+      const unsigned char* row =
+          cairo_image_surface_get_data(shot) + y * cairo_image_surface_get_stride(shot);
+      uint32_t p;
+      std::memcpy(&p, row + x * 4, 4);
+      return p & 0xFFFFFFu;
+    };
+    EXPECT_EQ(at(5, 5), c.atTheSquare);
+    EXPECT_EQ(at(30, 30), c.elsewhere);
+    EXPECT_EQ(at(59, 0), c.elsewhere);
+    cairo_surface_destroy(shot);
+  }
+}
+
 TEST_F(ControlWidgetTest, RefreshPaintsBeforeItReturnsWithAValidDc) {
+  host_->SetSeeThrough(false);
   ShowAndWaitForPaint();
   const size_t before = control_->Count("paint");
   gdi::HDC seen = nullptr;
