@@ -375,6 +375,8 @@ TEST_F(ControlWidgetTest, MouseInputReachesAnEnabledControlThatIsHit) {
 // What the control throws from a notification stops at the widget: GTK's
 // signal emission never sees it, and the widget goes on delivering.
 TEST_F(ControlWidgetTest, AFaultOfTheControlStopsAtTheWidget) {
+  // The plain host paints once per refresh, so each fault counts once.
+  host_->SetSeeThrough(false);
   const size_t before = ControlWidget::Faults().Count();
   ::testing::internal::CaptureStderr();
   control_->throwOn = "show";
