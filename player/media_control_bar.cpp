@@ -51,6 +51,8 @@ MediaControlBar::MediaControlBar() {
   gtk_widget_set_valign(seek_, GTK_ALIGN_CENTER);
   gtk_widget_set_sensitive(seek_, FALSE);
   gtk_widget_set_tooltip_text(seek_, "Seek");
+  liveSpace_ = gtk_label_new("");
+  gtk_widget_set_hexpand(liveSpace_, TRUE);
   time_ = gtk_label_new("0:00 / 0:00");
   gtk_style_context_add_class(gtk_widget_get_style_context(time_), "velmora-media-time");
   volume_ = gtk_volume_button_new();
@@ -61,8 +63,9 @@ MediaControlBar::MediaControlBar() {
   // Held until the bar goes, which may be after its parent destroyed them.
   g_object_ref(seek_);
   g_object_ref(volume_);
-  for (GtkWidget* w : {play_, pause_, stop_, seek_, time_, volume_, fullScreen_}) {
-    gtk_box_pack_start(GTK_BOX(bar_), w, w == seek_, w == seek_, 0);
+  for (GtkWidget* w : {play_, pause_, stop_, seek_, liveSpace_, time_, volume_, fullScreen_}) {
+    const bool grows = w == seek_ || w == liveSpace_;
+    gtk_box_pack_start(GTK_BOX(bar_), w, grows, grows, 0);
   }
 
   OnClicked(play_, &Play);
@@ -85,6 +88,7 @@ MediaControlBar::MediaControlBar() {
   // Play and pause take turns; the window showing everything must not show both.
   gtk_widget_set_no_show_all(play_, TRUE);
   gtk_widget_set_no_show_all(pause_, TRUE);
+  gtk_widget_set_no_show_all(liveSpace_, TRUE);
   gtk_widget_show_all(bar_);
   SetPlaying(false);
 }
@@ -102,9 +106,39 @@ void MediaControlBar::SetMode(const std::string& uiMode) {
   const bool full = g_ascii_strcasecmp(uiMode.c_str(), "full") == 0;
   const bool mini = g_ascii_strcasecmp(uiMode.c_str(), "mini") == 0;
   gtk_widget_set_visible(bar_, full || mini);
-  gtk_widget_set_visible(seek_, full);
-  gtk_widget_set_visible(time_, full);
   gtk_widget_set_visible(fullScreen_, full);
+  full_ = full;
+  ShowTimePlace();
+}
+
+void MediaControlBar::ShowTimePlace() {
+  gtk_widget_set_visible(seek_, full_ && !live_);
+  gtk_widget_set_visible(liveSpace_, full_ && live_);
+  gtk_widget_set_visible(time_, full_);
+  GtkStyleContext* style = gtk_widget_get_style_context(time_);
+  if (live_ && buffering_ < 0) {
+    gtk_style_context_add_class(style, "live");
+  } else {
+    gtk_style_context_remove_class(style, "live");
+  }
+  std::string text = live_ ? "LIVE" : times_;
+  if (buffering_ >= 0) text = "Buffering " + std::to_string(buffering_) + "%";
+  gtk_label_set_text(GTK_LABEL(time_), text.c_str());
+}
+
+std::string MediaControlBar::TimeText() const {
+  return gtk_label_get_text(GTK_LABEL(time_));
+}
+
+void MediaControlBar::SetLive() {
+  live_ = true;
+  gtk_widget_set_sensitive(seek_, FALSE);
+  ShowTimePlace();
+}
+
+void MediaControlBar::SetBuffering(int percent) {
+  buffering_ = percent >= 0 && percent < 100 ? percent : -1;
+  ShowTimePlace();
 }
 
 void MediaControlBar::SetTimes(double position, double duration) {
@@ -117,8 +151,9 @@ void MediaControlBar::SetTimes(double position, double duration) {
   } else {
     gtk_range_set_value(GTK_RANGE(seek_), 0.0);
   }
-  const std::string text = FormatTime(position) + " / " + FormatTime(duration);
-  gtk_label_set_text(GTK_LABEL(time_), text.c_str());
+  times_ = FormatTime(position) + " / " + FormatTime(duration);
+  live_ = false;
+  ShowTimePlace();
   settingValues_ = false;
 }
 

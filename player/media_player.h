@@ -10,8 +10,12 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
+#include "player/connection_check.h"
 #include "player/media_control_bar.h"
+#include "player/playback_problem.h"
 
 namespace player {
 
@@ -44,15 +48,37 @@ class MediaPlayer {
   void ToggleFullScreen();
   bool FullScreen() const;
 
-  // Sees each state the playback reaches: "PLAYING", "PAUSED", "STOPPED", "ERROR".
+  // Sees each state the playback reaches: "PLAYING", "PAUSED", "STOPPED",
+  // "ERROR", "ENDED" (a clip or stream came to its end; Play starts it again).
   std::function<void(const std::string&)> StateObserver;
+  // Sees what the player shows: "player-message" with the text of each message,
+  // "player-live" with the address once a stream shows as live, and
+  // "player-buffering" with each new percentage.
+  std::function<void(std::string_view event, std::string_view value)> Trace;
   // The message shown in the player area, empty when none.
   std::string Message() const;
+  // The prompt shown before any channel is handed over, empty once it is gone.
+  std::string Prompt() const;
+  // What the control bar shows in place of the time ("1:05 / 3:00", "LIVE", ...).
+  std::string TimeText() const { return bar_.TimeText(); }
+  // In the window, messages end above this height of the player (the window's
+  // hint label lies below it); full screen keeps only a margin.
+  void KeepMessagesAbove(int y);
 
  private:
   static gboolean OnBusMessage(GstBus*, GstMessage* message, gpointer self);
   static gboolean OnButtonPress(GtkWidget*, GdkEventButton* event, gpointer self);
   static gboolean OnPositionTick(gpointer self);
+  static gboolean OnPlaceOverlay(GtkOverlay* overlay, GtkWidget* child, GdkRectangle* place,
+                                 gpointer self);
+
+  void OnError(GstMessage* message);
+  void ShowFailure(const ConnectResult& connect);
+  void OnEnd();
+  void OnBuffering(int percent);
+  void NoteMissingPlugin(GstMessage* message);
+  void UpdatePrompt();
+  void Emit(std::string_view event, std::string_view value) const;
 
   void ShowMessage(const std::string& text);
   void HideMessage();
@@ -68,6 +94,7 @@ class MediaPlayer {
   GtkWidget* videoStack_;  // overlay: the video with the message over it
   GtkWidget* video_;       // the sink's widget, or a black area without one
   GtkWidget* message_;
+  GtkWidget* prompt_;  // the idle picture's words, until a channel is handed over
   MediaControlBar bar_;
   std::unique_ptr<FullScreenWindow> fullScreen_;
 
@@ -79,6 +106,17 @@ class MediaPlayer {
   bool contextMenu_ = true;
   int volume_ = 50;
   GstState state_ = GST_STATE_NULL;
+
+  std::string uri_;  // what playbin plays, empty when the hand-off held no address
+  ConnectionCheck connectCheck_;
+  PipelineError failure_;             // the error being explained
+  std::vector<std::string> missing_;  // plug-ins reported missing since the channel started
+  int messagesAbove_ = 0;
+  bool wantPlaying_ = false;   // the viewer asked for play (buffering pauses underneath)
+  bool buffering_ = false;     // paused until the buffer fills
+  bool livePipeline_ = false;  // a live source: buffering does not pause it
+  int bufferingPercent_ = -1;
+  bool live_ = false;  // no duration: shown as live
 };
 
 // The text as a URI playbin takes: URIs as they are, local paths as file URIs.
