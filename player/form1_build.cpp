@@ -207,7 +207,7 @@ void Form1::BuildControls(const FormSpec& layout, const ResourceFile& resources)
     Emit(event, value);
   };
   // The hint label lies over the bottom of the picture: messages stay above it.
-  WindowsMediaPlayer1->KeepMessagesAbove(Px(label.top) - Px(media.top) - 4);
+  WindowsMediaPlayer1->KeepMessagesAbove(Px(label.top) - Px(media.top) - 2);
   widgets[media.DisplayName()] = WindowsMediaPlayer1->widget();
 
   const ControlSpec& skin = Need(layout, "Image1", -1, "image");

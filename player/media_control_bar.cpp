@@ -54,6 +54,7 @@ MediaControlBar::MediaControlBar() {
   liveSpace_ = gtk_label_new("");
   gtk_widget_set_hexpand(liveSpace_, TRUE);
   time_ = gtk_label_new("0:00 / 0:00");
+  gtk_widget_set_valign(time_, GTK_ALIGN_CENTER);  // the LIVE badge as high as its text
   gtk_style_context_add_class(gtk_widget_get_style_context(time_), "velmora-media-time");
   volume_ = gtk_volume_button_new();
   gtk_widget_set_valign(volume_, GTK_ALIGN_CENTER);

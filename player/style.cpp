@@ -8,7 +8,7 @@ namespace {
 constexpr const char* kStyle = R"css(
 .velmora-video { background-color: #000000; }
 .velmora-media-message { color: #ffd890; font-size: 10pt; background-color: rgba(0, 0, 0, 0.7);
-                         padding: 4px 8px; border-radius: 4px; }
+                         padding: 2px 8px; border-radius: 4px; }
 .velmora-media-prompt { color: #9cc8e4; font-size: 13pt; }
 .velmora-media-time.live { color: #ffffff; background-color: #c8283c; font-weight: bold;
                            padding: 0 5px; border-radius: 3px; }
