@@ -190,13 +190,6 @@ TEST_F(MediaPlayerTest, TextsThatAreNoAddressSayWhyAndPlayNothing) {
   EXPECT_FALSE(Pump([this] { return Saw("PLAYING") || Saw("ERROR"); }, 500));
 }
 
-TEST_F(MediaPlayerTest, ThePromptShowsUntilTheFirstHandOff) {
-  EXPECT_EQ(media_->Prompt(), "Point at a channel on the right and click it");
-  EXPECT_EQ(media_->Message(), "");
-  media_->URL("");
-  EXPECT_EQ(media_->Prompt(), "");
-}
-
 TEST_F(MediaPlayerTest, AMessageIsWrappedWholeAboveTheKeptBand) {
   // The window keeps the bottom of the picture for its hint label.
   media_->KeepMessagesAbove(150);
@@ -267,6 +260,24 @@ TEST_F(MediaPlayerTest, TheEndOfAClipShowsEndedAndPlayStartsItAgain) {
   ASSERT_TRUE(Pump([this] { return Saw("PLAYING"); }));
   ASSERT_TRUE(Pump([this] { return Saw("ENDED"); })) << "played to its end once more";
   EXPECT_EQ(media_->Message(), "Ended");
+  std::remove(path);
+}
+
+TEST_F(MediaPlayerTest, ThePromptShowsUntilTheFirstHandOff) {
+  EXPECT_EQ(media_->Prompt(), "Point at a channel on the right and click it");
+  EXPECT_EQ(media_->Message(), "");
+  media_->URL("");
+  EXPECT_EQ(media_->Prompt(), "") << "a message in its place";
+
+  // Nor does it come back over a channel, or once it is stopped.
+  char path[] = "/tmp/velmora-clip-XXXXXX.webm";
+  MakeClip(path, 50);
+  media_->URL(path);
+  ASSERT_TRUE(Pump([this] { return Saw("PLAYING"); })) << media_->Message();
+  EXPECT_EQ(media_->Message(), "");
+  EXPECT_EQ(media_->Prompt(), "");
+  media_->Stop();
+  EXPECT_EQ(media_->Prompt(), "");
   std::remove(path);
 }
 
