@@ -36,6 +36,8 @@ TEST(PlayerChannels, ALiveHlsChannelPlaysAndShowsLiveInPlaceOfTheTime) {
   ASSERT_EQ(ClickTheChannel(s), address) << s.Transcript();
   EXPECT_TRUE(s.Await("player-state", 30000, "PLAYING")) << s.Transcript();
   EXPECT_EQ(s.Await("player-live", 10000), address) << s.Transcript();
+  // The bar said how far its buffer had filled before the picture ran.
+  EXPECT_TRUE(s.Await("player-buffering", 1000, "100")) << s.Transcript();
   for (const auto& line : s.player().Lines()) {
     EXPECT_EQ(line.find("player-state ERROR"), std::string::npos) << line;
   }

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -317,6 +318,37 @@ TEST_F(MediaPlayerTest, UiModeChoosesTheControls) {
   media_->uiMode("full");
   EXPECT_TRUE(gtk_widget_get_visible(media_->widget()));
   EXPECT_EQ(media_->uiMode(), "full");
+}
+
+TEST(MediaControlBarTime, ShowsTimesLiveOrTheBufferingPercentage) {
+  if (!EnsureToolkit()) GTEST_SKIP() << "no X server (Xvfb) for GTK";
+  MediaControlBar bar;
+  GtkWidget* seek = FindChild(bar.widget(), GTK_TYPE_SCALE);
+  ASSERT_NE(seek, nullptr);
+  struct Step {
+    std::function<void()> act;
+    std::string text;
+    bool seekShown;
+  };
+  const Step steps[] = {
+      {[&] { bar.SetTimes(65, 180); }, "1:05 / 3:00", true},
+      {[&] { bar.SetBuffering(45); }, "Buffering 45%", true},
+      {[&] { bar.SetBuffering(100); }, "1:05 / 3:00", true},
+      {[&] { bar.SetLive(); }, "LIVE", false},
+      {[&] { bar.SetBuffering(0); }, "Buffering 0%", false},
+      {[&] { bar.SetBuffering(-1); }, "LIVE", false},
+      {[&] { bar.SetTimes(0, 0); }, "0:00 / 0:00", true},
+  };
+  int n = 0;
+  for (const Step& step : steps) {
+    step.act();
+    EXPECT_EQ(bar.TimeText(), step.text) << "step " << n;
+    EXPECT_EQ(gtk_widget_get_visible(seek) != 0, step.seekShown) << "step " << n;
+    ++n;
+  }
+  bar.SetMode("mini");
+  bar.SetLive();
+  EXPECT_FALSE(gtk_widget_get_visible(seek)) << "mini has no seek bar, live or not";
 }
 
 TEST(MediaAddresses, PathsBecomeFileAddressesAndTheRestStaysAsItIs) {
