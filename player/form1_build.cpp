@@ -203,7 +203,7 @@ void Form1::BuildControls(const FormSpec& layout, const ResourceFile& resources)
   WindowsMediaPlayer1->StateObserver = [this](const std::string& state) {
     Emit("player-state", state);
   };
-  WindowsMediaPlayer1->Trace = [this](std::string_view event, std::string_view value) {
+  WindowsMediaPlayer1->Trace = [this](const std::string& event, const std::string& value) {
     Emit(event, value);
   };
   // The hint label lies over the bottom of the picture: messages stay above it.

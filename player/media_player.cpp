@@ -293,7 +293,7 @@ void MediaPlayer::UpdatePrompt() {
   gtk_widget_set_visible(prompt_, url_.empty() && !gtk_widget_get_visible(message_));
 }
 
-void MediaPlayer::Emit(std::string_view event, std::string_view value) const {
+void MediaPlayer::Emit(const std::string& event, const std::string& value) const {
   if (Trace) {
     auto trace = Trace;
     trace(event, value);

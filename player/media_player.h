@@ -10,7 +10,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "player/connection_check.h"
@@ -54,7 +53,7 @@ class MediaPlayer {
   // Sees what the player shows: "player-message" with the text of each message,
   // "player-live" with the address once a stream shows as live, and
   // "player-buffering" with each new percentage.
-  std::function<void(std::string_view event, std::string_view value)> Trace;
+  std::function<void(const std::string& event, const std::string& value)> Trace;
   // The message shown in the player area, empty when none.
   std::string Message() const;
   // The prompt shown before any channel is handed over, empty once it is gone.
@@ -78,7 +77,7 @@ class MediaPlayer {
   void OnBuffering(int percent);
   void NoteMissingPlugin(GstMessage* message);
   void UpdatePrompt();
-  void Emit(std::string_view event, std::string_view value) const;
+  void Emit(const std::string& event, const std::string& value) const;
 
   void ShowMessage(const std::string& text);
   void HideMessage();
