@@ -36,8 +36,19 @@ TEST(PlayerChannels, ALiveHlsChannelPlaysAndShowsLiveInPlaceOfTheTime) {
   ASSERT_EQ(ClickTheChannel(s), address) << s.Transcript();
   EXPECT_TRUE(s.Await("player-state", 30000, "PLAYING")) << s.Transcript();
   EXPECT_EQ(s.Await("player-live", 10000), address) << s.Transcript();
-  // The bar said how far its buffer had filled before the picture ran.
-  EXPECT_TRUE(s.Await("player-buffering", 1000, "100")) << s.Transcript();
+  // A live stream runs ahead of what has arrived now and then: the bar says how
+  // far its buffer has filled, and the picture goes on once it is full.
+  ASSERT_TRUE(s.Await("player-buffering", 20000, "100")) << s.Transcript();
+  auto playsAfterFull = [&] {
+    bool full = false;
+    for (const auto& line : s.player().Lines()) {
+      full = full || line == "velmora-status: player-buffering 100";
+      if (full && line == "velmora-status: player-state PLAYING") return true;
+    }
+    return false;
+  };
+  if (!playsAfterFull()) s.Await("player-state", 20000, "PLAYING");
+  EXPECT_TRUE(playsAfterFull()) << "playing on once the buffer is full\n" << s.Transcript();
   for (const auto& line : s.player().Lines()) {
     EXPECT_EQ(line.find("player-state ERROR"), std::string::npos) << line;
   }
