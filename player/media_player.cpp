@@ -454,14 +454,12 @@ void MediaPlayer::OnBuffering(int percent) {
     bar_.SetBuffering(percent);
     Emit("player-buffering", std::to_string(percent));
   }
-  if (percent < 100) {
-    if (!buffering_ && wantPlaying_) gst_element_set_state(playbin_, GST_STATE_PAUSED);
-    buffering_ = true;
-    return;
+  // Asked again on every report: a state change under way may have taken the
+  // pipeline past the last request.
+  buffering_ = percent < 100;
+  if (wantPlaying_) {
+    gst_element_set_state(playbin_, buffering_ ? GST_STATE_PAUSED : GST_STATE_PLAYING);
   }
-  if (!buffering_) return;
-  buffering_ = false;
-  if (wantPlaying_) gst_element_set_state(playbin_, GST_STATE_PLAYING);
 }
 
 void MediaPlayer::NoteMissingPlugin(GstMessage* message) {
