@@ -51,8 +51,6 @@ MediaControlBar::MediaControlBar() {
   gtk_widget_set_valign(seek_, GTK_ALIGN_CENTER);
   gtk_widget_set_sensitive(seek_, FALSE);
   gtk_widget_set_tooltip_text(seek_, "Seek");
-  liveSpace_ = gtk_label_new("");
-  gtk_widget_set_hexpand(liveSpace_, TRUE);
   time_ = gtk_label_new("0:00 / 0:00");
   gtk_widget_set_valign(time_, GTK_ALIGN_CENTER);  // the LIVE badge as high as its text
   gtk_style_context_add_class(gtk_widget_get_style_context(time_), "velmora-media-time");
@@ -64,9 +62,8 @@ MediaControlBar::MediaControlBar() {
   // Held until the bar goes, which may be after its parent destroyed them.
   g_object_ref(seek_);
   g_object_ref(volume_);
-  for (GtkWidget* w : {play_, pause_, stop_, seek_, liveSpace_, time_, volume_, fullScreen_}) {
-    const bool grows = w == seek_ || w == liveSpace_;
-    gtk_box_pack_start(GTK_BOX(bar_), w, grows, grows, 0);
+  for (GtkWidget* w : {play_, pause_, stop_, seek_, time_, volume_, fullScreen_}) {
+    gtk_box_pack_start(GTK_BOX(bar_), w, w == seek_, w == seek_, 0);
   }
 
   OnClicked(play_, &Play);
@@ -89,7 +86,6 @@ MediaControlBar::MediaControlBar() {
   // Play and pause take turns; the window showing everything must not show both.
   gtk_widget_set_no_show_all(play_, TRUE);
   gtk_widget_set_no_show_all(pause_, TRUE);
-  gtk_widget_set_no_show_all(liveSpace_, TRUE);
   gtk_widget_show_all(bar_);
   SetPlaying(false);
 }
@@ -113,8 +109,10 @@ void MediaControlBar::SetMode(const std::string& uiMode) {
 }
 
 void MediaControlBar::ShowTimePlace() {
-  gtk_widget_set_visible(seek_, full_ && !live_);
-  gtk_widget_set_visible(liveSpace_, full_ && live_);
+  // A live stream has no position: the seek bar keeps its place (the bar its
+  // height) but shows nothing and takes no input.
+  gtk_widget_set_visible(seek_, full_);
+  gtk_widget_set_opacity(seek_, live_ ? 0.0 : 1.0);
   gtk_widget_set_visible(time_, full_);
   GtkStyleContext* style = gtk_widget_get_style_context(time_);
   if (live_ && buffering_ < 0) {

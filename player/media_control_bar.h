@@ -37,14 +37,13 @@ class MediaControlBar {
 
  private:
   static GtkWidget* IconButton(const char* icon, const char* tooltip);
-  void ShowTimePlace();  // the seek bar, the live spacer and the time for the mode and stream
+  void ShowTimePlace();  // the seek bar and the time for the mode and the stream
 
   GtkWidget* bar_;
   GtkWidget* play_;
   GtkWidget* pause_;
   GtkWidget* stop_;
   GtkWidget* seek_;
-  GtkWidget* liveSpace_;  // holds the seek bar's place while a live stream plays
   GtkWidget* time_;
   GtkWidget* volume_;
   GtkWidget* fullScreen_;

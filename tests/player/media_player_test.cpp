@@ -1,6 +1,7 @@
 // WindowsMediaPlayer1 on its own: GStreamer's playbin with the GTK video sink
 // in a window of a virtual X server, with a silent audio sink.
 #include "player/media_player.h"
+#include "player/style.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -322,6 +323,7 @@ TEST_F(MediaPlayerTest, UiModeChoosesTheControls) {
 
 TEST(MediaControlBarTime, ShowsTimesLiveOrTheBufferingPercentage) {
   if (!EnsureToolkit()) GTEST_SKIP() << "no X server (Xvfb) for GTK";
+  InstallStyle();  // the window's look, the LIVE badge's among it
   MediaControlBar bar;
   GtkWidget* seek = FindChild(bar.widget(), GTK_TYPE_SCALE);
   ASSERT_NE(seek, nullptr);
@@ -343,9 +345,20 @@ TEST(MediaControlBarTime, ShowsTimesLiveOrTheBufferingPercentage) {
   for (const Step& step : steps) {
     step.act();
     EXPECT_EQ(bar.TimeText(), step.text) << "step " << n;
-    EXPECT_EQ(gtk_widget_get_visible(seek) != 0, step.seekShown) << "step " << n;
+    const bool seekShown = gtk_widget_get_visible(seek) && gtk_widget_get_opacity(seek) > 0;
+    EXPECT_EQ(seekShown, step.seekShown) << "step " << n;
+    if (!step.seekShown) {
+      EXPECT_FALSE(gtk_widget_get_sensitive(seek)) << "step " << n;
+    }
     ++n;
   }
+  // The picture above does not jump when the time place changes.
+  bar.SetTimes(65, 180);
+  int minimum = 0, times = 0, live = 0;
+  gtk_widget_get_preferred_height(bar.widget(), &minimum, &times);
+  bar.SetLive();
+  gtk_widget_get_preferred_height(bar.widget(), &minimum, &live);
+  EXPECT_EQ(live, times);
   bar.SetMode("mini");
   bar.SetLive();
   EXPECT_FALSE(gtk_widget_get_visible(seek)) << "mini has no seek bar, live or not";
