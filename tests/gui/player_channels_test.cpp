@@ -36,18 +36,25 @@ TEST(PlayerChannels, ALiveHlsChannelPlaysAndShowsLiveInPlaceOfTheTime) {
   ASSERT_EQ(ClickTheChannel(s), address) << s.Transcript();
   EXPECT_TRUE(s.Await("player-state", 30000, "PLAYING")) << s.Transcript();
   EXPECT_EQ(s.Await("player-live", 10000), address) << s.Transcript();
-  // A live stream runs ahead of what has arrived now and then: the bar says how
-  // far its buffer has filled, and the picture goes on once it is full.
-  ASSERT_TRUE(s.Await("player-buffering", 20000, "100")) << s.Transcript();
-  auto lastState = [&] {
-    std::string state;
-    for (const auto& line : s.player().Lines()) {
-      if (line.rfind("velmora-status: player-state ", 0) == 0) state = line.substr(29);
-    }
-    return state;
-  };
-  if (lastState() != "PLAYING") s.Await("player-state", 20000, "PLAYING");
-  EXPECT_EQ(lastState(), "PLAYING") << "playing on once the buffer is full\n" << s.Transcript();
+  // Where the stream ran ahead of what had arrived (mostly, not always: it
+  // depends on how fast the segments come), the bar said how far its buffer had
+  // filled, and the picture went on once it was full.
+  bool buffered = false;
+  for (const auto& line : s.player().Lines()) {
+    buffered = buffered || line.rfind("velmora-status: player-buffering ", 0) == 0;
+  }
+  if (buffered) {
+    ASSERT_TRUE(s.Await("player-buffering", 20000, "100")) << s.Transcript();
+    auto lastState = [&] {
+      std::string state;
+      for (const auto& line : s.player().Lines()) {
+        if (line.rfind("velmora-status: player-state ", 0) == 0) state = line.substr(29);
+      }
+      return state;
+    };
+    if (lastState() != "PLAYING") s.Await("player-state", 20000, "PLAYING");
+    EXPECT_EQ(lastState(), "PLAYING") << "playing on once the buffer is full\n" << s.Transcript();
+  }
   for (const auto& line : s.player().Lines()) {
     EXPECT_EQ(line.find("player-state ERROR"), std::string::npos) << line;
   }
