@@ -219,8 +219,9 @@ void Form1::BuildControls(const FormSpec& layout, const ResourceFile& resources)
   };
   WindowsMediaPlayer1->StateObserver = [this](const std::string& state) {
     Emit("player-state", state);
-    if (state == "ERROR") Emit("player-message", WindowsMediaPlayer1->Message());
   };
+  // The hint label lies over the bottom of the picture: messages stay above it.
+  WindowsMediaPlayer1->KeepMessagesAbove(Px(label.top) - Px(media.top) - 2);
   widgets[media.DisplayName()] = WindowsMediaPlayer1->widget();
 
   const ControlSpec& skin = Need(layout, "Image1", -1, "image");

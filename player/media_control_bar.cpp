@@ -53,6 +53,7 @@ MediaControlBar::MediaControlBar() {
   gtk_widget_set_sensitive(seek_, FALSE);
   gtk_widget_set_tooltip_text(seek_, "Seek (Left and Right: 10 seconds back and on)");
   time_ = gtk_label_new("0:00 / 0:00");
+  gtk_widget_set_valign(time_, GTK_ALIGN_CENTER);  // the LIVE badge as high as its text
   gtk_style_context_add_class(gtk_widget_get_style_context(time_), "velmora-media-time");
   volume_ = gtk_volume_button_new();
   gtk_widget_set_valign(volume_, GTK_ALIGN_CENTER);
@@ -104,9 +105,41 @@ void MediaControlBar::SetMode(const std::string& uiMode) {
   const bool full = g_ascii_strcasecmp(uiMode.c_str(), "full") == 0;
   const bool mini = g_ascii_strcasecmp(uiMode.c_str(), "mini") == 0;
   gtk_widget_set_visible(bar_, full || mini);
-  gtk_widget_set_visible(seek_, full);
-  gtk_widget_set_visible(time_, full);
   gtk_widget_set_visible(fullScreen_, full);
+  full_ = full;
+  ShowTimePlace();
+}
+
+void MediaControlBar::ShowTimePlace() {
+  // A live stream has no position: the seek bar keeps its place (the bar its
+  // height) but shows nothing and takes no input.
+  gtk_widget_set_visible(seek_, full_);
+  gtk_widget_set_opacity(seek_, live_ ? 0.0 : 1.0);
+  gtk_widget_set_visible(time_, full_);
+  GtkStyleContext* style = gtk_widget_get_style_context(time_);
+  if (live_ && buffering_ < 0) {
+    gtk_style_context_add_class(style, "live");
+  } else {
+    gtk_style_context_remove_class(style, "live");
+  }
+  std::string text = live_ ? "LIVE" : times_;
+  if (buffering_ >= 0) text = "Buffering " + std::to_string(buffering_) + "%";
+  gtk_label_set_text(GTK_LABEL(time_), text.c_str());
+}
+
+std::string MediaControlBar::TimeText() const {
+  return gtk_label_get_text(GTK_LABEL(time_));
+}
+
+void MediaControlBar::SetLive() {
+  live_ = true;
+  gtk_widget_set_sensitive(seek_, FALSE);
+  ShowTimePlace();
+}
+
+void MediaControlBar::SetBuffering(int percent) {
+  buffering_ = percent >= 0 && percent < 100 ? percent : -1;
+  ShowTimePlace();
 }
 
 void MediaControlBar::SetTimes(double position, double duration) {
@@ -119,8 +152,9 @@ void MediaControlBar::SetTimes(double position, double duration) {
   } else {
     gtk_range_set_value(GTK_RANGE(seek_), 0.0);
   }
-  const std::string text = FormatTime(position) + " / " + FormatTime(duration);
-  gtk_label_set_text(GTK_LABEL(time_), text.c_str());
+  times_ = FormatTime(position) + " / " + FormatTime(duration);
+  live_ = false;
+  ShowTimePlace();
   settingValues_ = false;
 }
 

@@ -25,12 +25,20 @@ class MediaControlBar {
   void SetMode(const std::string& uiMode);
   // Seconds; a duration of 0 or less means not seekable (the bar is greyed).
   void SetTimes(double position, double duration);
+  // A stream without a duration: "LIVE" in place of the time, no seek position.
+  // Cleared by the next SetTimes with a duration.
+  void SetLive();
+  // Buffering percent (0..99) shown in place of the time; anything else ends it.
+  void SetBuffering(int percent);
+  // What the time place shows now.
+  std::string TimeText() const;
   void SetVolume(double volume);
   void SetPlaying(bool playing);
   void SetMuted(bool muted);
 
  private:
   static GtkWidget* IconButton(const char* icon, const char* tooltip);
+  void ShowTimePlace();  // the seek bar and the time for the mode and the stream
 
   GtkWidget* bar_;
   GtkWidget* play_;
@@ -41,6 +49,10 @@ class MediaControlBar {
   GtkWidget* volume_;
   GtkWidget* fullScreen_;
   bool settingValues_ = false;  // values set by the player, not by the user
+  bool full_ = true;
+  bool live_ = false;
+  int buffering_ = -1;
+  std::string times_ = "0:00 / 0:00";
 };
 
 // "m:ss" or "h:mm:ss".

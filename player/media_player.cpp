@@ -1,5 +1,7 @@
 #include "player/media_player.h"
 
+#include <gst/pbutils/pbutils.h>
+
 #include <algorithm>
 
 #include "player/audio_sink.h"
@@ -9,6 +11,30 @@ namespace player {
 
 namespace {
 constexpr guint kPositionIntervalMs = 500;
+constexpr int kConnectCheckSeconds = 10;
+constexpr int kOverlayMargin = 8;
+constexpr const char* kIdlePrompt = "Point at a channel on the right and click it";
+
+ErrorDomain DomainOf(const GError* error) {
+  if (error->domain == GST_CORE_ERROR) return ErrorDomain::kCore;
+  if (error->domain == GST_LIBRARY_ERROR) return ErrorDomain::kLibrary;
+  if (error->domain == GST_RESOURCE_ERROR) return ErrorDomain::kResource;
+  if (error->domain == GST_STREAM_ERROR) return ErrorDomain::kStream;
+  return ErrorDomain::kOther;
+}
+
+// An address playbin has a source for: anything else is no channel address.
+bool CanOpen(const std::string& uri) {
+  if (uri.empty() || !gst_uri_is_valid(uri.c_str())) return false;
+  gchar* protocol = gst_uri_get_protocol(uri.c_str());
+  const bool known = protocol != nullptr && gst_uri_protocol_is_supported(GST_URI_SRC, protocol);
+  g_free(protocol);
+  return known;
+}
+
+bool IsNetworkAddress(const std::string& uri) {
+  return !uri.empty() && !g_str_has_prefix(uri.c_str(), "file:");
+}
 
 const char* StateName(GstState state) {
   switch (state) {
@@ -62,6 +88,7 @@ MediaPlayer::MediaPlayer(int widthPx, int heightPx) {
   videoStack_ = gtk_overlay_new();
   gtk_container_add(GTK_CONTAINER(videoArea_), videoStack_);
 
+  gst_pb_utils_init();  // names of missing plug-ins
   playbin_ = gst_element_factory_make("playbin", "WindowsMediaPlayer1");
   GstElement* videoSink = gst_element_factory_make("gtksink", "video-sink");
   if (videoSink != nullptr) {
@@ -74,25 +101,29 @@ MediaPlayer::MediaPlayer(int widthPx, int heightPx) {
   gtk_widget_set_vexpand(video_, TRUE);
   gtk_container_add(GTK_CONTAINER(videoStack_), video_);
 
-  // The message sits at the bottom left of the picture: in the window the logo
-  // covers the upper part of the player, the bottom strip stays in view.
+  // Messages sit at the bottom of the picture, above what the window puts
+  // there, wrapped to the picture's width; the prompt sits in the middle. Both
+  // are placed by OnPlaceOverlay.
   message_ = gtk_label_new("");
   AddClass(message_, "velmora-media-message");
-  gtk_label_set_ellipsize(GTK_LABEL(message_), PANGO_ELLIPSIZE_END);
-  gtk_label_set_max_width_chars(GTK_LABEL(message_), 1);  // width comes from the margins
-  gtk_label_set_xalign(GTK_LABEL(message_), 0.0f);
-  gtk_widget_set_halign(message_, GTK_ALIGN_FILL);
-  gtk_widget_set_valign(message_, GTK_ALIGN_END);
-  gtk_widget_set_margin_start(message_, 8);
-  gtk_widget_set_margin_end(message_, std::max(8, widthPx * 36 / 100));
-  gtk_widget_set_margin_bottom(message_, 6);
-  gtk_overlay_add_overlay(GTK_OVERLAY(videoStack_), message_);
-  gtk_overlay_set_overlay_pass_through(GTK_OVERLAY(videoStack_), message_, TRUE);
+  prompt_ = gtk_label_new(kIdlePrompt);
+  AddClass(prompt_, "velmora-media-prompt");
+  for (GtkWidget* words : {message_, prompt_}) {
+    gtk_label_set_line_wrap(GTK_LABEL(words), TRUE);
+    gtk_label_set_line_wrap_mode(GTK_LABEL(words), PANGO_WRAP_WORD_CHAR);
+    gtk_label_set_justify(GTK_LABEL(words), GTK_JUSTIFY_CENTER);
+    gtk_overlay_add_overlay(GTK_OVERLAY(videoStack_), words);
+    gtk_overlay_set_overlay_pass_through(GTK_OVERLAY(videoStack_), words, TRUE);
+  }
+  g_signal_connect(videoStack_, "get-child-position", G_CALLBACK(&MediaPlayer::OnPlaceOverlay),
+                   this);
 
   gtk_box_pack_start(GTK_BOX(root_), videoArea_, TRUE, TRUE, 0);
   gtk_box_pack_start(GTK_BOX(root_), bar_.widget(), FALSE, FALSE, 0);
   gtk_widget_set_no_show_all(message_, TRUE);  // shown only with a message
+  gtk_widget_set_no_show_all(prompt_, TRUE);
   gtk_widget_show_all(root_);
+  UpdatePrompt();
 
   g_signal_connect(videoArea_, "button-press-event", G_CALLBACK(&MediaPlayer::OnButtonPress), this);
   bar_.Play = [this] { Play(); };
@@ -136,7 +167,9 @@ MediaPlayer::~MediaPlayer() {
     if (busWatch_ != 0) g_source_remove(busWatch_);
     gst_object_unref(playbin_);
   }
+  connectCheck_.Cancel();
   g_signal_handlers_disconnect_by_data(videoArea_, this);
+  g_signal_handlers_disconnect_by_data(videoStack_, this);
   gtk_widget_destroy(root_);
   g_object_unref(root_);
   g_object_unref(video_);
@@ -147,12 +180,16 @@ void MediaPlayer::URL(const std::string& url) {
   HideMessage();
   if (playbin_ == nullptr) return;
   ResetToStopped();
-  if (url.empty()) {
+  missing_.clear();
+  const std::string uri = ToPlaybackUri(url);
+  uri_ = CanOpen(uri) ? uri : std::string();
+  if (uri_.empty()) {
+    // Whatever text the window hands over is taken; one that is no address says so.
+    ShowMessage(DescribeNoAddress(url));
     Report("STOPPED");
     return;
   }
-  const std::string uri = ToPlaybackUri(url);
-  g_object_set(playbin_, "uri", uri.c_str(), nullptr);
+  g_object_set(playbin_, "uri", uri_.c_str(), nullptr);
   Play();
 }
 
@@ -169,16 +206,22 @@ void MediaPlayer::Volume(int percent) {
 }
 
 void MediaPlayer::Play() {
-  if (playbin_ == nullptr || url_.empty()) return;
+  if (playbin_ == nullptr || uri_.empty()) return;
   HideMessage();
-  if (gst_element_set_state(playbin_, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
+  connectCheck_.Cancel();
+  if (state_ == GST_STATE_NULL) missing_.clear();
+  wantPlaying_ = true;
+  const GstStateChangeReturn change = gst_element_set_state(playbin_, GST_STATE_PLAYING);
+  if (change == GST_STATE_CHANGE_FAILURE) {
     // The bus carries the reason; it shows when the error message arrives.
     bar_.SetPlaying(false);
   }
+  if (change == GST_STATE_CHANGE_NO_PREROLL) livePipeline_ = true;
 }
 
 void MediaPlayer::Pause() {
   if (playbin_ == nullptr || state_ < GST_STATE_PAUSED) return;
+  wantPlaying_ = false;
   gst_element_set_state(playbin_, GST_STATE_PAUSED);
 }
 
@@ -190,10 +233,20 @@ void MediaPlayer::Stop() {
 
 void MediaPlayer::ResetToStopped() {
   gst_element_set_state(playbin_, GST_STATE_NULL);
+  // What the stopped run still had to say (a second error after the first one,
+  // an end) no longer applies.
+  GstBus* bus = gst_element_get_bus(playbin_);
+  gst_bus_set_flushing(bus, TRUE);
+  gst_bus_set_flushing(bus, FALSE);
+  gst_object_unref(bus);
   state_ = GST_STATE_NULL;
   StopPositionTimer();
   bar_.SetPlaying(false);
   bar_.SetTimes(0, 0);
+  connectCheck_.Cancel();
+  wantPlaying_ = buffering_ = livePipeline_ = live_ = false;
+  bufferingPercent_ = -1;
+  bar_.SetBuffering(-1);
 }
 
 bool MediaPlayer::FullScreen() const {
@@ -272,13 +325,65 @@ std::string MediaPlayer::Message() const {
   return gtk_widget_get_visible(message_) ? gtk_label_get_text(GTK_LABEL(message_)) : "";
 }
 
+std::string MediaPlayer::Prompt() const {
+  return gtk_widget_get_visible(prompt_) ? gtk_label_get_text(GTK_LABEL(prompt_)) : "";
+}
+
+void MediaPlayer::KeepMessagesAbove(int y) {
+  messagesAbove_ = y;
+  gtk_widget_queue_resize(videoStack_);
+}
+
 void MediaPlayer::ShowMessage(const std::string& text) {
   gtk_label_set_text(GTK_LABEL(message_), text.c_str());
   gtk_widget_show(message_);
+  UpdatePrompt();
+  Emit("player-message", text);
 }
 
 void MediaPlayer::HideMessage() {
   gtk_widget_hide(message_);
+  UpdatePrompt();
+}
+
+void MediaPlayer::UpdatePrompt() {
+  // Only before the first hand-off: afterwards the picture is the channel's,
+  // or a message says what became of it.
+  gtk_widget_set_visible(prompt_, url_.empty() && !gtk_widget_get_visible(message_));
+}
+
+void MediaPlayer::Emit(const std::string& event, const std::string& value) const {
+  if (Trace) {
+    auto trace = Trace;
+    trace(event, value);
+  }
+}
+
+gboolean MediaPlayer::OnPlaceOverlay(GtkOverlay* overlay, GtkWidget* child, GdkRectangle* place,
+                                     gpointer data) {
+  auto* self = static_cast<MediaPlayer*>(data);
+  if (child != self->message_ && child != self->prompt_) return FALSE;
+  const int width = gtk_widget_get_allocated_width(GTK_WIDGET(overlay));
+  const int height = gtk_widget_get_allocated_height(GTK_WIDGET(overlay));
+  // As wide as the words need, at most the picture's width less the margins,
+  // and as high as they need at that width: wrapped, never cut.
+  int minimum = 0, natural = 0;
+  gtk_widget_get_preferred_width(child, &minimum, &natural);
+  const int room = std::max(width - 2 * kOverlayMargin, 1);
+  place->width = std::clamp(natural, std::min(minimum, room), room);
+  gtk_widget_get_preferred_height_for_width(child, place->width, &minimum, &natural);
+  place->height = natural;
+  place->x = (width - place->width) / 2;
+  if (child == self->prompt_) {
+    place->y = std::max((height - place->height) / 2, 0);
+  } else {
+    int bottom = height - kOverlayMargin;
+    if (!self->FullScreen() && self->messagesAbove_ > 0) {
+      bottom = std::min(bottom, self->messagesAbove_);
+    }
+    place->y = std::max(bottom - place->height, 0);
+  }
+  return TRUE;
 }
 
 void MediaPlayer::Report(const std::string& state) {
@@ -291,22 +396,20 @@ void MediaPlayer::Report(const std::string& state) {
 gboolean MediaPlayer::OnBusMessage(GstBus*, GstMessage* message, gpointer data) {
   auto* self = static_cast<MediaPlayer*>(data);
   switch (GST_MESSAGE_TYPE(message)) {
-    case GST_MESSAGE_ERROR: {
-      GError* error = nullptr;
-      gst_message_parse_error(message, &error, nullptr);
-      const std::string reason = error != nullptr ? error->message : "unknown error";
-      g_clear_error(&error);
-      gst_element_set_state(self->playbin_, GST_STATE_NULL);
-      self->state_ = GST_STATE_NULL;
-      self->StopPositionTimer();
-      self->bar_.SetPlaying(false);
-      self->ShowMessage("Cannot play " + (self->url_.empty() ? "this" : self->url_) + ": " +
-                        reason);
-      self->Report("ERROR");
+    case GST_MESSAGE_ERROR:
+      self->OnError(message);
+      break;
+    case GST_MESSAGE_EOS:
+      self->OnEnd();
+      break;
+    case GST_MESSAGE_BUFFERING: {
+      gint percent = 100;
+      gst_message_parse_buffering(message, &percent);
+      self->OnBuffering(percent);
       break;
     }
-    case GST_MESSAGE_EOS:
-      self->Stop();
+    case GST_MESSAGE_ELEMENT:
+      self->NoteMissingPlugin(message);
       break;
     case GST_MESSAGE_STATE_CHANGED: {
       if (GST_MESSAGE_SRC(message) != GST_OBJECT(self->playbin_)) break;
@@ -314,14 +417,18 @@ gboolean MediaPlayer::OnBusMessage(GstBus*, GstMessage* message, gpointer data) 
       gst_message_parse_state_changed(message, &old, &now, nullptr);
       if (now == old) break;
       self->state_ = now;
-      self->bar_.SetPlaying(now == GST_STATE_PLAYING);
+      // Paused to fill the buffer is no pause of the viewer's.
+      const bool waiting = self->buffering_ && self->wantPlaying_;
+      self->bar_.SetPlaying(now == GST_STATE_PLAYING || waiting);
       if (now == GST_STATE_PLAYING) {
         self->StartPositionTimer();
       } else {
         self->StopPositionTimer();
       }
       self->UpdateTimes();
-      if (now == GST_STATE_PLAYING || now == GST_STATE_PAUSED) self->Report(StateName(now));
+      if (now == GST_STATE_PLAYING || (now == GST_STATE_PAUSED && !waiting)) {
+        self->Report(StateName(now));
+      }
       break;
     }
     case GST_MESSAGE_DURATION_CHANGED:
@@ -339,8 +446,89 @@ void MediaPlayer::UpdateTimes() {
   gint64 position = 0, duration = 0;
   if (!gst_element_query_position(playbin_, GST_FORMAT_TIME, &position)) position = 0;
   if (!gst_element_query_duration(playbin_, GST_FORMAT_TIME, &duration)) duration = 0;
+  if (duration <= 0) {
+    // No duration: a live stream, with no position to seek to.
+    bar_.SetLive();
+    if (!live_) {
+      live_ = true;
+      Emit("player-live", url_);
+    }
+    return;
+  }
+  live_ = false;
   bar_.SetTimes(static_cast<double>(position) / GST_SECOND,
                 static_cast<double>(duration) / GST_SECOND);
+}
+
+void MediaPlayer::OnError(GstMessage* message) {
+  GError* error = nullptr;
+  gst_message_parse_error(message, &error, nullptr);
+  PipelineError failure;
+  if (error != nullptr) {
+    failure.domain = DomainOf(error);
+    failure.code = error->code;
+    failure.text = error->message != nullptr ? error->message : "";
+  }
+  g_clear_error(&error);
+  const GstStructure* details = nullptr;
+  gst_message_parse_error_details(message, &details);
+  guint status = 0;
+  if (details != nullptr && gst_structure_get_uint(details, "http-status-code", &status)) {
+    failure.httpStatus = static_cast<int>(status);
+  }
+  failure.missing = missing_;
+  ResetToStopped();
+  failure_ = std::move(failure);
+  if (NeedsConnectCheck(failure_, uri_)) {
+    // The framework says only that its stream failed: find out why first.
+    const bool started = connectCheck_.Start(uri_, ConnectCheckPort(uri_), kConnectCheckSeconds,
+                                             [this](const ConnectResult& r) { ShowFailure(r); });
+    if (started) {
+      ShowMessage("Cannot play " + url_ + ": checking the connection to the server...");
+      Report("ERROR");
+      return;
+    }
+  }
+  ShowFailure({});
+  Report("ERROR");
+}
+
+void MediaPlayer::ShowFailure(const ConnectResult& connect) {
+  ShowMessage(DescribePlaybackError(url_, IsNetworkAddress(uri_), failure_, connect));
+}
+
+void MediaPlayer::OnEnd() {
+  const bool live = live_;
+  ResetToStopped();
+  ShowMessage(DescribeEnd(url_, live));
+  Report("ENDED");
+}
+
+void MediaPlayer::OnBuffering(int percent) {
+  // A live source plays what arrives; waiting for a full buffer would only stall it.
+  if (livePipeline_ || state_ == GST_STATE_NULL) return;
+  percent = std::clamp(percent, 0, 100);
+  if (percent != bufferingPercent_) {
+    bufferingPercent_ = percent;
+    bar_.SetBuffering(percent);
+    Emit("player-buffering", std::to_string(percent));
+  }
+  // Asked again on every report: a state change under way may have taken the
+  // pipeline past the last request.
+  buffering_ = percent < 100;
+  if (wantPlaying_) {
+    gst_element_set_state(playbin_, buffering_ ? GST_STATE_PAUSED : GST_STATE_PLAYING);
+  }
+}
+
+void MediaPlayer::NoteMissingPlugin(GstMessage* message) {
+  if (!gst_is_missing_plugin_message(message)) return;
+  gchar* description = gst_missing_plugin_message_get_description(message);
+  if (description != nullptr &&
+      std::find(missing_.begin(), missing_.end(), description) == missing_.end()) {
+    missing_.push_back(description);
+  }
+  g_free(description);
 }
 
 void MediaPlayer::StartPositionTimer() {
@@ -379,7 +567,7 @@ void MediaPlayer::ShowContextMenu(GdkEventButton* event) {
     void (MediaPlayer::*action)();
     bool enabled;
   };
-  const bool loaded = !url_.empty() && playbin_ != nullptr;
+  const bool loaded = !uri_.empty() && playbin_ != nullptr;
   const Item items[] = {
       {"Play", &MediaPlayer::Play, loaded && state_ != GST_STATE_PLAYING},
       {"Pause", &MediaPlayer::Pause, state_ == GST_STATE_PLAYING},

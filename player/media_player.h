@@ -10,8 +10,11 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "player/connection_check.h"
 #include "player/media_control_bar.h"
+#include "player/playback_problem.h"
 
 namespace player {
 
@@ -52,19 +55,39 @@ class MediaPlayer {
   bool SeekBy(double seconds);
   // Keys pressed in the full-screen window; true when handled.
   std::function<bool(GdkEventKey*)> KeyPressed;
-  // Sees what the player does beyond its states ("full-screen" "on"/"off",
-  // "full-screen-controls" "shown"/"hidden", "mute" "on"/"off", "seek" position).
-  std::function<void(const std::string& event, const std::string& value)> Trace;
 
-  // Sees each state the playback reaches: "PLAYING", "PAUSED", "STOPPED", "ERROR".
+  // Sees each state the playback reaches: "PLAYING", "PAUSED", "STOPPED",
+  // "ERROR", "ENDED" (a clip or stream came to its end; Play starts it again).
   std::function<void(const std::string&)> StateObserver;
+  // Sees what the player does beyond its states: "player-message" with the text
+  // of each message, "player-live" with the address once a stream shows as
+  // live, "player-buffering" with each new percentage, "full-screen" "on"/"off",
+  // "full-screen-controls" "shown"/"hidden", "mute" "on"/"off", "seek" position.
+  std::function<void(const std::string& event, const std::string& value)> Trace;
   // The message shown in the player area, empty when none.
   std::string Message() const;
+  // The prompt shown before any channel is handed over, empty once it is gone.
+  std::string Prompt() const;
+  // What the control bar shows in place of the time ("1:05 / 3:00", "LIVE", ...).
+  std::string TimeText() const { return bar_.TimeText(); }
+  // In the window, messages end above this height of the player (the window's
+  // hint label lies below it); full screen keeps only a margin.
+  void KeepMessagesAbove(int y);
 
  private:
   static gboolean OnBusMessage(GstBus*, GstMessage* message, gpointer self);
   static gboolean OnButtonPress(GtkWidget*, GdkEventButton* event, gpointer self);
   static gboolean OnPositionTick(gpointer self);
+  static gboolean OnPlaceOverlay(GtkOverlay* overlay, GtkWidget* child, GdkRectangle* place,
+                                 gpointer self);
+
+  void OnError(GstMessage* message);
+  void ShowFailure(const ConnectResult& connect);
+  void OnEnd();
+  void OnBuffering(int percent);
+  void NoteMissingPlugin(GstMessage* message);
+  void UpdatePrompt();
+  void Emit(const std::string& event, const std::string& value) const;
 
   void ShowMessage(const std::string& text);
   void HideMessage();
@@ -80,6 +103,7 @@ class MediaPlayer {
   GtkWidget* videoStack_;  // overlay: the video with the message over it
   GtkWidget* video_;       // the sink's widget, or a black area without one
   GtkWidget* message_;
+  GtkWidget* prompt_;  // the idle picture's words, until a channel is handed over
   MediaControlBar bar_;
   std::unique_ptr<FullScreenWindow> fullScreen_;
 
@@ -92,6 +116,17 @@ class MediaPlayer {
   int volume_ = 50;
   bool muted_ = false;
   GstState state_ = GST_STATE_NULL;
+
+  std::string uri_;  // what playbin plays, empty when the hand-off held no address
+  ConnectionCheck connectCheck_;
+  PipelineError failure_;             // the error being explained
+  std::vector<std::string> missing_;  // plug-ins reported missing since the channel started
+  int messagesAbove_ = 0;
+  bool wantPlaying_ = false;   // the viewer asked for play (buffering pauses underneath)
+  bool buffering_ = false;     // paused until the buffer fills
+  bool livePipeline_ = false;  // a live source: buffering does not pause it
+  int bufferingPercent_ = -1;
+  bool live_ = false;  // no duration: shown as live
 };
 
 // The text as a URI playbin takes: URIs as they are, local paths as file URIs.

@@ -7,7 +7,11 @@ namespace player {
 namespace {
 constexpr const char* kStyle = R"css(
 .velmora-video { background-color: #000000; }
-.velmora-media-message { color: #ffd080; font-size: 9pt; }
+.velmora-media-message { color: #ffd890; font-size: 10pt; background-color: rgba(0, 0, 0, 0.7);
+                         padding: 2px 8px; border-radius: 4px; }
+.velmora-media-prompt { color: #9cc8e4; font-size: 13pt; }
+.velmora-media-time.live { color: #ffffff; background-color: #c8283c; font-weight: bold;
+                           padding: 0 5px; border-radius: 3px; }
 .velmora-media-bar { background-color: #18202a; border-top: 1px solid #2c3a4a;
                      padding: 1px 4px; min-height: 30px; }
 .velmora-media-bar button { color: #d8e4f0; padding: 2px; min-height: 24px; min-width: 24px; }

@@ -26,6 +26,11 @@ inline constexpr Rect kAniGif{8, 48, 578, 448};
 inline constexpr Rect kWebView{608, 44, 197, 527};
 inline constexpr Rect kMinimiseArea{720, 0, 33, 20};
 inline constexpr Rect kCloseArea{760, 0, 33, 20};
+// The media player's first control bar button (Play, or Pause while playing).
+struct Point {
+  int x, y;
+};
+inline constexpr Point kPlayButton{25, 553};
 
 // The folder the demo server serves: the demo channel list, test clips made
 // once per test program, and the test pages.

@@ -59,6 +59,8 @@ TEST_F(PlayerWindowTest, NewWindowBeforeAnyStatusTextHandsAnEmptyAddressAndIsCan
   StartPlayer(options);
   EXPECT_EQ(s().Await("new-window", 15000), "") << s().Transcript();
   EXPECT_TRUE(s().Await("player-state", 10000, "STOPPED")) << s().Transcript();
+  const std::string noAddress = "No channel address: the channel link handed over was empty.";
+  EXPECT_EQ(s().Await("player-message", 5000, noAddress), noAddress) << s().Transcript();
   Sleep(500);
   EXPECT_EQ(s().display().VisibleTopLevelCount(), 1);
   for (const auto& line : s().player().Lines()) {
@@ -85,11 +87,12 @@ TEST_F(PlayerWindowTest, AFailedChannelShowsAMessageInThePlayerArea) {
   options.channelListPath = "/test/broken.html";
   StartPlayer(options);
   const WindowGeometry g = s().Geometry();
-  // The bottom strip of the picture, left of the hint label, below the logo.
+  // The band of the picture between the logo's rectangle and the hint label,
+  // where the last line of a message sits (the label's glyphs reach one row above it).
   auto lit = [&](const Screenshot& shot) {
     int n = 0;
-    for (int y = g.y + 500; y < g.y + 532; ++y) {
-      for (int x = g.x + 12; x < g.x + 380; ++x) n += (shot.At(x, y) & 0xF0F0F0) != 0 ? 1 : 0;
+    for (int y = g.y + kAniGif.y + kAniGif.h + 1; y < g.y + 511; ++y) {
+      for (int x = g.x + 12; x < g.x + 600; ++x) n += (shot.At(x, y) & 0xF0F0F0) != 0 ? 1 : 0;
     }
     return n;
   };

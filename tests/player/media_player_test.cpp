@@ -1,6 +1,7 @@
 // WindowsMediaPlayer1 on its own: GStreamer's playbin with the GTK video sink
 // in a window of a virtual X server, with a silent audio sink.
 #include "player/media_player.h"
+#include "player/style.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -104,6 +106,24 @@ class MediaPlayerTest : public ::testing::Test {
     gtk_widget_event(area, e);
     gdk_event_free(e);
   }
+  // The visible label with this text inside the player.
+  GtkWidget* FindLabel(const std::string& text) {
+    std::vector<GtkWidget*> todo{media_->widget()};
+    while (!todo.empty()) {
+      GtkWidget* w = todo.back();
+      todo.pop_back();
+      if (GTK_IS_LABEL(w) && gtk_widget_get_visible(w) &&
+          text == gtk_label_get_text(GTK_LABEL(w))) {
+        return w;
+      }
+      if (GTK_IS_CONTAINER(w)) {
+        GList* children = gtk_container_get_children(GTK_CONTAINER(w));
+        for (GList* c = children; c != nullptr; c = c->next) todo.push_back(GTK_WIDGET(c->data));
+        g_list_free(children);
+      }
+    }
+    return nullptr;
+  }
   bool Saw(const std::string& state) const {
     return std::find(states_.begin(), states_.end(), state) != states_.end();
   }
@@ -135,28 +155,83 @@ TEST_F(MediaPlayerTest, AnEmptyAddressStopsAndAnUnplayableOneShowsItsError) {
   media_->URL("");
   EXPECT_EQ(media_->URL(), "");
   EXPECT_TRUE(Saw("STOPPED"));
-  EXPECT_EQ(media_->Message(), "");
+  EXPECT_EQ(media_->Message(), "No channel address: the channel link handed over was empty.");
 
   media_->URL("/nonexistent/channel.webm");
   ASSERT_TRUE(Pump([this] { return Saw("ERROR"); }));
-  EXPECT_NE(media_->Message().find("Cannot play /nonexistent/channel.webm"), std::string::npos)
-      << media_->Message();
+  EXPECT_EQ(media_->Message(), "Cannot play /nonexistent/channel.webm: there is no such file.");
   EXPECT_FALSE(Saw("PLAYING"));
-  // A new address clears the message.
+  // A new address replaces the message.
   media_->URL("");
-  EXPECT_EQ(media_->Message(), "");
+  EXPECT_EQ(media_->Message(), "No channel address: the channel link handed over was empty.");
 }
 
-TEST_F(MediaPlayerTest, PlaysAStreamWithoutASoundDeviceAndStops) {
-  // A test picture and tone, made here, played from a file address.
-  char path[] = "/tmp/velmora-clip-XXXXXX.webm";
+TEST_F(MediaPlayerTest, TextsThatAreNoAddressSayWhyAndPlayNothing) {
+  struct Case {
+    const char* handed;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"Done", "No channel address: \"Done\" is not an address this player can open."},
+      {"clips/a.webm",
+       "No channel address: \"clips/a.webm\" is not an address this player can "
+       "open."},
+      {"javascript:void(0)",
+       "No channel address: \"javascript:void(0)\" is not an address this "
+       "player can open."},
+      {" ", "No channel address: the channel link handed over was empty."},
+  };
+  for (const Case& c : cases) {
+    states_.clear();
+    media_->URL(c.handed);
+    EXPECT_EQ(media_->Message(), c.message) << c.handed;
+    EXPECT_EQ(states_, std::vector<std::string>{"STOPPED"}) << c.handed;
+    media_->Play();  // nothing to play: the message stays
+    EXPECT_EQ(media_->Message(), c.message) << c.handed;
+  }
+  EXPECT_FALSE(Pump([this] { return Saw("PLAYING") || Saw("ERROR"); }, 500));
+}
+
+TEST_F(MediaPlayerTest, AMessageIsWrappedWholeAboveTheKeptBand) {
+  // The window keeps the bottom of the picture for its hint label.
+  media_->KeepMessagesAbove(150);
+  media_->URL(
+      "No address at all, but a long text that cannot fit on one line of a player that is "
+      "only three hundred and twenty pixels wide, so it has to wrap");
+  GtkWidget* label = nullptr;
+  Pump([&] {
+    label = FindLabel(media_->Message());
+    return label != nullptr && gtk_widget_get_allocated_height(label) > 1;
+  });
+  ASSERT_NE(label, nullptr);
+  GtkAllocation place;
+  gtk_widget_get_allocation(label, &place);
+  GtkWidget* stack = gtk_widget_get_parent(label);
+  // An overlaid child may sit in a window of its own: its place in the picture.
+  ASSERT_TRUE(gtk_widget_translate_coordinates(label, stack, 0, 0, &place.x, &place.y));
+  EXPECT_GE(place.x, 8);
+  EXPECT_LE(place.x + place.width, gtk_widget_get_allocated_width(stack) - 8);
+  EXPECT_LE(place.y + place.height, 150);
+  EXPECT_GE(place.y, 0);
+  // Every line is shown: the allocation holds the wrapped text's full height.
+  PangoLayout* layout = gtk_label_get_layout(GTK_LABEL(label));
+  EXPECT_GT(pango_layout_get_line_count(layout), 2);
+  EXPECT_FALSE(pango_layout_is_ellipsized(layout));
+  int minimum = 0, natural = 0;
+  gtk_widget_get_preferred_height_for_width(label, place.width, &minimum, &natural);
+  EXPECT_GE(place.height, natural);
+}
+
+// A test picture and tone of `frames` pictures at 25 a second, made here.
+void MakeClip(char* path, int frames) {
   const int fd = mkstemps(path, 5);
   ASSERT_GE(fd, 0);
   close(fd);
-  const std::string pipeline =
-      "videotestsrc num-buffers=50 ! video/x-raw,width=64,height=48,framerate=25/1 ! vp8enc ! "
-      "webmmux name=m ! filesink location=" +
-      std::string(path) + " audiotestsrc num-buffers=20 ! audioconvert ! vorbisenc ! m.";
+  const std::string pipeline = "videotestsrc num-buffers=" + std::to_string(frames) +
+                               " ! video/x-raw,width=64,height=48,framerate=25/1 ! vp8enc ! "
+                               "webmmux name=m ! filesink location=" +
+                               std::string(path) +
+                               " audiotestsrc num-buffers=20 ! audioconvert ! vorbisenc ! m.";
   GError* error = nullptr;
   GstElement* make = gst_parse_launch(pipeline.c_str(), &error);
   ASSERT_NE(make, nullptr) << (error ? error->message : "");
@@ -170,6 +245,48 @@ TEST_F(MediaPlayerTest, PlaysAStreamWithoutASoundDeviceAndStops) {
   gst_object_unref(bus);
   gst_element_set_state(make, GST_STATE_NULL);
   gst_object_unref(make);
+}
+
+TEST_F(MediaPlayerTest, TheEndOfAClipShowsEndedAndPlayStartsItAgain) {
+  char path[] = "/tmp/velmora-clip-XXXXXX.webm";
+  MakeClip(path, 12);
+  media_->URL(path);
+  ASSERT_TRUE(Pump([this] { return Saw("ENDED"); })) << media_->Message();
+  EXPECT_EQ(media_->Message(), "Ended");
+  EXPECT_TRUE(Saw("PLAYING"));
+  EXPECT_EQ(media_->TimeText(), "0:00 / 0:00") << "a clip is no live stream";
+
+  states_.clear();
+  media_->Play();
+  EXPECT_EQ(media_->Message(), "");
+  ASSERT_TRUE(Pump([this] { return Saw("PLAYING"); }));
+  ASSERT_TRUE(Pump([this] { return Saw("ENDED"); })) << "played to its end once more";
+  EXPECT_EQ(media_->Message(), "Ended");
+  std::remove(path);
+}
+
+TEST_F(MediaPlayerTest, ThePromptShowsUntilTheFirstHandOff) {
+  EXPECT_EQ(media_->Prompt(), "Point at a channel on the right and click it");
+  EXPECT_EQ(media_->Message(), "");
+  media_->URL("");
+  EXPECT_EQ(media_->Prompt(), "") << "a message in its place";
+
+  // Nor does it come back over a channel, or once it is stopped.
+  char path[] = "/tmp/velmora-clip-XXXXXX.webm";
+  MakeClip(path, 50);
+  media_->URL(path);
+  ASSERT_TRUE(Pump([this] { return Saw("PLAYING"); })) << media_->Message();
+  EXPECT_EQ(media_->Message(), "");
+  EXPECT_EQ(media_->Prompt(), "");
+  media_->Stop();
+  EXPECT_EQ(media_->Prompt(), "");
+  std::remove(path);
+}
+
+TEST_F(MediaPlayerTest, PlaysAStreamWithoutASoundDeviceAndStops) {
+  // A test picture and tone, made here, played from a file address.
+  char path[] = "/tmp/velmora-clip-XXXXXX.webm";
+  MakeClip(path, 50);
 
   media_->URL(path);  // a local path becomes a file address
   ASSERT_TRUE(Pump([this] { return Saw("PLAYING"); })) << media_->Message();
@@ -202,6 +319,49 @@ TEST_F(MediaPlayerTest, UiModeChoosesTheControls) {
   media_->uiMode("full");
   EXPECT_TRUE(gtk_widget_get_visible(media_->widget()));
   EXPECT_EQ(media_->uiMode(), "full");
+}
+
+TEST(MediaControlBarTime, ShowsTimesLiveOrTheBufferingPercentage) {
+  if (!EnsureToolkit()) GTEST_SKIP() << "no X server (Xvfb) for GTK";
+  InstallStyle();  // the window's look, the LIVE badge's among it
+  MediaControlBar bar;
+  GtkWidget* seek = FindChild(bar.widget(), GTK_TYPE_SCALE);
+  ASSERT_NE(seek, nullptr);
+  struct Step {
+    std::function<void()> act;
+    std::string text;
+    bool seekShown;
+  };
+  const Step steps[] = {
+      {[&] { bar.SetTimes(65, 180); }, "1:05 / 3:00", true},
+      {[&] { bar.SetBuffering(45); }, "Buffering 45%", true},
+      {[&] { bar.SetBuffering(100); }, "1:05 / 3:00", true},
+      {[&] { bar.SetLive(); }, "LIVE", false},
+      {[&] { bar.SetBuffering(0); }, "Buffering 0%", false},
+      {[&] { bar.SetBuffering(-1); }, "LIVE", false},
+      {[&] { bar.SetTimes(0, 0); }, "0:00 / 0:00", true},
+  };
+  int n = 0;
+  for (const Step& step : steps) {
+    step.act();
+    EXPECT_EQ(bar.TimeText(), step.text) << "step " << n;
+    const bool seekShown = gtk_widget_get_visible(seek) && gtk_widget_get_opacity(seek) > 0;
+    EXPECT_EQ(seekShown, step.seekShown) << "step " << n;
+    if (!step.seekShown) {
+      EXPECT_FALSE(gtk_widget_get_sensitive(seek)) << "step " << n;
+    }
+    ++n;
+  }
+  // The picture above does not jump when the time place changes.
+  bar.SetTimes(65, 180);
+  int minimum = 0, times = 0, live = 0;
+  gtk_widget_get_preferred_height(bar.widget(), &minimum, &times);
+  bar.SetLive();
+  gtk_widget_get_preferred_height(bar.widget(), &minimum, &live);
+  EXPECT_EQ(live, times);
+  bar.SetMode("mini");
+  bar.SetLive();
+  EXPECT_FALSE(gtk_widget_get_visible(seek)) << "mini has no seek bar, live or not";
 }
 
 TEST(MediaAddresses, PathsBecomeFileAddressesAndTheRestStaysAsItIs) {

@@ -1,0 +1,52 @@
+#pragma once
+// What went wrong with a channel, in plain words for the person watching: the
+// pipeline's error (its domain and code, an HTTP status, the plug-ins it found
+// missing) and, where the pipeline cannot say why a connection failed, the
+// outcome of a connection attempt of our own. Pure functions, no toolkit.
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace player {
+
+// The error domains of the media framework; codes are its codes within them.
+enum class ErrorDomain { kCore, kLibrary, kResource, kStream, kOther };
+
+struct PipelineError {
+  ErrorDomain domain = ErrorDomain::kOther;
+  int code = 0;
+  std::string text;                  // the framework's own one-line message
+  int httpStatus = 0;                // the server's answer, 0 when there was none
+  std::vector<std::string> missing;  // what was reported missing, e.g. "H.265 decoder"
+};
+
+// How a connection attempt of our own to the channel's server ended.
+enum class ConnectOutcome {
+  kNotTried,
+  kConnected,
+  kRefused,
+  kUnknownHost,
+  kLookupFailed,  // no name server answered
+  kTimedOut,
+  kOther,
+};
+struct ConnectResult {
+  ConnectOutcome outcome = ConnectOutcome::kNotTried;
+  std::string detail;  // the system's words for kOther
+};
+
+// The port a connection check uses for an address, 0 when the address is not
+// one that a connection check can explain (files, unknown schemes).
+int ConnectCheckPort(std::string_view uri);
+// Whether the error leaves the reason for a failed connection unsaid, so that
+// a connection check should find it out before the message is shown.
+bool NeedsConnectCheck(const PipelineError& error, std::string_view uri);
+// The message for a failed channel; address is the text that was handed over.
+std::string DescribePlaybackError(std::string_view address, bool network,
+                                  const PipelineError& error, const ConnectResult& connect);
+// The message for a hand-off that holds no address the player can open.
+std::string DescribeNoAddress(std::string_view text);
+// The message at the end of a channel: a clip ends, a live stream stops.
+std::string DescribeEnd(std::string_view address, bool live);
+
+}  // namespace player
