@@ -8,6 +8,7 @@
 
 #include "platform/gtk/region_shape.h"
 #include "platform/gtk/twips.h"
+#include "player/runtime_folder.h"
 
 namespace player {
 
@@ -68,6 +69,7 @@ void Form1::Image2_Click(int16_t Index) {
       // The end, at once: no further event of the window or its controls runs.
       Emit("end");
       std::fflush(nullptr);
+      RemovePrivateRuntimeFolder();
       _exit(0);
   }
 }

@@ -32,6 +32,11 @@ const std::string& WebRoot();
 struct SessionOptions {
   bool windowManager = false;
   std::string channelListPath = "/tv/tree.asp";
+  // false: no XDG_RUNTIME_DIR at all, as in a login over ssh or a container.
+  bool sessionRuntimeFolder = true;
+  // true: the player's TMPDIR is the folder "tmp" of its fresh home, so what
+  // it leaves in the temporary folder shows among the home's entries.
+  bool privateTemporaryFolder = false;
 };
 
 class PlayerSession {

@@ -27,7 +27,7 @@ namespace anigif_tool {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: anigif play FILE   (Space pauses, Right steps, Escape quits)\n";
+    "usage: anigif play FILE-or-URL   (Space pauses, Right steps, Escape quits)\n";
 constexpr int kDefaultSide = 240;
 constexpr int kMaxSide = 4096;
 constexpr int32_t kPlay = 1, kPause = 2, kStep = 3;
@@ -153,8 +153,8 @@ int RunPlay(const std::vector<std::string>& args) {
 }  // namespace
 
 const CommandRegistration kPlayCommand{
-    {"play", 40, "play FILE", "play FILE in a window (Space pauses, Right steps, Escape quits)",
-     RunPlay}};
+    {"play", 40, "play FILE-or-URL",
+     "play it in a window (Space pauses, Right steps, Escape quits)", RunPlay}};
 
 }  // namespace anigif_tool
 

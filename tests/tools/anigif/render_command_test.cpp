@@ -89,9 +89,11 @@ class RenderCommandTest : public ::testing::Test {
 
   ToolRun Run(const std::vector<std::string>& args) {
     std::string command = Quote(ToolPath()) + " render";
-    for (const std::string& a : args) command += " " + Quote(a);
+    // Appended piece by piece: "literal" + temporary makes g++ 12 at -O3 warn
+    // falsely about overlapping copies (-Wrestrict) inside std::string.
+    for (const std::string& a : args) command.append(" ").append(Quote(a));
     const fs::path errFile = work_ / "stderr.txt";
-    command += " 2>" + Quote(errFile.string());
+    command.append(" 2>").append(Quote(errFile.string()));
     ToolRun run;
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) return run;
