@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/wait.h>
+#include "tests/support/gif_suite.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -39,7 +40,7 @@ std::string ToolPath() {
 }
 
 std::string Suite() {
-  return VELMORA_GIF_SUITE;
+  return testsupport::GifSuiteFolder();
 }
 
 struct ToolRun {
@@ -74,7 +75,7 @@ void PrintTo(const EventLine& e, std::ostream* os) {
 class RenderCommandTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!fs::is_directory(Suite())) GTEST_SKIP() << "GIF suite not found at " << Suite();
+    VELMORA_SKIP_WITHOUT_GIF_SUITE();
     ASSERT_TRUE(fs::exists(ToolPath())) << "build the anigif target first: " << ToolPath();
     std::string pattern = (fs::temp_directory_path() / "anigif-render-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
