@@ -1,6 +1,8 @@
 // The player leaves nothing behind on disk: not under HOME and its XDG
 // folders, not in the temporary folder, whichever way it ends, also where the
-// session gives it no XDG_RUNTIME_DIR (a login over ssh, a container).
+// session gives it no XDG_RUNTIME_DIR (a login over ssh, a container). A
+// runtime folder the session gives belongs to the session (it lives in memory
+// and ends with it); what the web view's helpers note there is not looked at.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -22,13 +24,17 @@ bool SystemCache(const std::string& entry) {
   return std::regex_match(entry, allowed);
 }
 
+bool SessionRuntimeFolder(const std::string& entry) {
+  return entry == "runtime" || entry.rfind("runtime/", 0) == 0;
+}
+
 std::vector<std::string> NewEntries(const std::vector<std::string>& before,
                                     const std::vector<std::string>& after) {
   std::vector<std::string> added;
   for (std::string e : after) {
     if (std::binary_search(before.begin(), before.end(), e)) continue;
     if (!e.empty() && e.back() == '/') e.pop_back();
-    if (!SystemCache(e)) added.push_back(e);
+    if (!SystemCache(e) && !SessionRuntimeFolder(e)) added.push_back(e);
   }
   return added;
 }
@@ -45,32 +51,35 @@ struct PlayerRun {
   const char* name;
   Ending ending;
   bool playChannel;  // the media side also gets its chance to write
+  bool sessionRuntimeFolder;
 };
 
-TEST(NothingLeftBehindTest, ThreeRunsWithoutARuntimeFolderLeaveNoNewFileOrFolder) {
+TEST(NothingLeftBehindTest, RunsWithAndWithoutARuntimeFolderLeaveNoNewFileOrFolder) {
   const PlayerRun runs[] = {
-      {"close area, after playing a channel", Ending::CloseArea, true},
-      {"Ctrl+C", Ending::Interrupt, false},
-      {"asked to end", Ending::Terminate, false},
+      {"no runtime folder, close area, after playing a channel", Ending::CloseArea, true, false},
+      {"no runtime folder, Ctrl+C", Ending::Interrupt, false, false},
+      {"no runtime folder, asked to end", Ending::Terminate, false, false},
+      {"the session's runtime folder, Ctrl+C", Ending::Interrupt, false, true},
   };
   for (const PlayerRun& run : runs) {
     SCOPED_TRACE(run.name);
     SessionOptions options;
-    options.sessionRuntimeFolder = false;
+    options.sessionRuntimeFolder = run.sessionRuntimeFolder;
     options.privateTemporaryFolder = true;
     PlayerSession s(options);
     const std::vector<std::string> before = s.home().Entries();
 
     ASSERT_TRUE(s.Start()) << s.Failure() << "\n" << s.Transcript();
     ASSERT_TRUE(s.Await("first-logo-frame", 10000)) << s.Transcript();
-    // While the player runs, its runtime folder is in the temporary folder:
-    // the place this test watches is the place used.
+    // While the player runs without the session's, its own runtime folder is
+    // in the temporary folder (the place this test watches is the place used);
+    // with the session's, it makes none.
     const std::vector<std::string> during = s.home().Entries();
-    EXPECT_TRUE(
+    const bool ownRuntimeFolder =
         std::any_of(during.begin(), during.end(),
-                    [](const std::string& e) { return e.rfind("tmp/velmora-runtime-", 0) == 0; }))
-        << "entries while running:\n"
-        << Listing(during);
+                    [](const std::string& e) { return e.rfind("tmp/velmora-runtime-", 0) == 0; });
+    EXPECT_EQ(ownRuntimeFolder, !run.sessionRuntimeFolder) << "entries while running:\n"
+                                                           << Listing(during);
 
     if (run.playChannel) {
       s.PointAt(kWebView.x + 60, kWebView.y + 37 + 29 + 14);  // the second channel
