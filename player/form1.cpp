@@ -9,6 +9,7 @@
 #include "platform/gtk/region_shape.h"
 #include "platform/gtk/twips.h"
 #include "player/key_actions.h"
+#include "player/runtime_folder.h"
 
 namespace player {
 
@@ -69,6 +70,7 @@ void Form1::Image2_Click(int16_t Index) {
       // The end, at once: no further event of the window or its controls runs.
       Emit("end");
       std::fflush(nullptr);
+      RemovePrivateRuntimeFolder();
       _exit(0);
   }
 }

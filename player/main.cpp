@@ -1,5 +1,6 @@
-// Velmora: the player window. The program takes no command-line arguments and
-// writes nothing to disk; its one setting is the channel-list address.
+// Velmora: the player window. The program takes no command-line arguments
+// besides --help and --version and writes nothing to disk; its one setting is
+// the channel-list address.
 #include <glib-unix.h>
 #include <glib.h>
 #include <gst/gst.h>
@@ -7,16 +8,43 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 
 #include "platform/gtk/glib_loop.h"
 #include "player/channel_list_setting.h"
 #include "player/embedded_layout.h"
 #include "player/form1.h"
+#include "player/help_text.h"
+#include "player/runtime_folder.h"
 #include "player/style.h"
 #include "player/test_status.h"
 
-int main(int, char**) {
+int main(int argc, char** argv) {
+  if (argc > 1 && std::strcmp(argv[1], "--help") == 0) {
+    std::fputs(
+        player::HelpText(player::ChannelListAddress(player::ProcessChannelListSources())).c_str(),
+        stdout);
+    return 0;
+  }
+  if (argc > 1 && std::strcmp(argv[1], "--version") == 0) {
+    std::printf("velmora %s\n", VELMORA_VERSION);
+    return 0;
+  }
+  // Before anything asks GLib for the runtime folder; removed on every way out:
+  // the owner below, the close area, exit() from a library.
+  player::MakePrivateRuntimeFolder();
+  player::PrivateRuntimeFolderOwner runtimeFolder;
+  // Interrupted or asked to end (Ctrl+C, scripts/run stopping, a session
+  // ending): the window closes as when its close request comes, releasing what
+  // it holds. Installed first, so a signal during start-up is not lost.
+  auto quit = +[](gpointer) -> gboolean {
+    gtk_main_quit();
+    return G_SOURCE_CONTINUE;
+  };
+  g_unix_signal_add(SIGINT, quit, nullptr);
+  g_unix_signal_add(SIGTERM, quit, nullptr);
+  g_unix_signal_add(SIGHUP, quit, nullptr);
   // Mesa would keep a shader cache under the user's cache folder; WebKit's
   // child processes inherit the setting.
   g_setenv("MESA_SHADER_CACHE_DISABLE", "true", TRUE);
@@ -43,14 +71,6 @@ int main(int, char**) {
       };
     }
     form.Show();
-    // Interrupted or asked to end (scripts/run stopping, a session ending): the
-    // window closes as when its close request comes, releasing what it holds.
-    auto quit = +[](gpointer) -> gboolean {
-      gtk_main_quit();
-      return G_SOURCE_CONTINUE;
-    };
-    g_unix_signal_add(SIGINT, quit, nullptr);
-    g_unix_signal_add(SIGTERM, quit, nullptr);
     gtk_main();
   } catch (const std::exception& e) {
     std::fprintf(stderr, "velmora: %s\n", e.what());

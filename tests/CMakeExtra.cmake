@@ -17,3 +17,9 @@ if(TARGET test_tools_anigif AND TARGET anigif-play)
        ${CMAKE_INSTALL_FULL_LIBEXECDIR}/velmora/anigif-play)
   target_compile_definitions(test_tools_anigif PRIVATE VELMORA_PLAY_FROM_BIN="${play_from_bin}")
 endif()
+
+# scripts/run's choice is checked against the built player's own answer.
+if(TARGET test_scripts AND TARGET velmora)
+  add_dependencies(test_scripts velmora)
+  target_compile_definitions(test_scripts PRIVATE VELMORA_PLAYER_BINARY="$<TARGET_FILE:velmora>")
+endif()

@@ -20,8 +20,12 @@ inline constexpr int kTransparentIndex = 255;
 // transparent index 255 (the pixels outside the window's rounded corners).
 std::vector<uint8_t> SkinGif();
 
-// 32 x 32 with 256 colours; transparent around the drawing.
-player::IconImage WindowIcon();
+// size x size (32 x 32 for the window) with 256 colours; transparent around
+// the drawing. Other sizes draw the same shapes at their own scale.
+player::IconImage WindowIcon(int size = kIconSize);
+
+// The sizes of the desktop icon installed into the icon theme.
+inline constexpr int kDesktopIconSizes[] = {16, 32, 48, 128, 256};
 
 // A GIF89a of 599 x 464 with a 256-colour global table, background index 255,
 // a loop extension with count 0 and 14 images, each with a graphic control

@@ -1,8 +1,10 @@
 // Writes the player window's stored layout into a folder: form1.layout (the
 // form description), form1.res (the resource file) and form1_embedded.cpp,
-// which compiles both into the program; velmora.png is the icon for the desktop.
+// which compiles both into the program; velmora.png is the window's icon and
+// icons/NxN/velmora.png the desktop icon at each size of the icon theme.
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -63,6 +65,17 @@ int main(int argc, char** argv) {
         !WriteFile(folder + "/form1_embedded.cpp", source.data(), source.size())) {
       std::fprintf(stderr, "layout generator: cannot write into %s\n", folder.c_str());
       return 1;
+    }
+    for (const int size : layoutgen::kDesktopIconSizes) {
+      const player::IconImage art = layoutgen::WindowIcon(size);
+      const std::string dir =
+          folder + "/icons/" + std::to_string(size) + "x" + std::to_string(size);
+      std::error_code error;
+      std::filesystem::create_directories(dir, error);
+      if (error || !layoutgen::WritePng(dir + "/velmora.png", art.width, art.height, art.Argb())) {
+        std::fprintf(stderr, "layout generator: cannot write into %s\n", dir.c_str());
+        return 1;
+      }
     }
   } catch (const std::exception& e) {
     std::fprintf(stderr, "layout generator: %s\n", e.what());

@@ -52,6 +52,7 @@ PlayerSession::PlayerSession(SessionOptions options) : options_(std::move(option
   display_ = std::make_unique<testsupport::XvfbDisplay>();
   server_ = std::make_unique<testsupport::DemoServer>(WebRoot());
   stderrPath_ = home_.root() + ".stderr";
+  if (options_.privateTemporaryFolder) std::filesystem::create_directory(home_.Path("tmp"));
   // The pointer starts outside where the window will be, so no link is under it.
   display_->MouseMove(1, 1);
 }
@@ -95,6 +96,12 @@ bool PlayerSession::Start() {
                                                      : options_.channelListUrl},
                     {"VELMORA_CHANNEL_LIST_HOST", ""}});
   variables.insert(variables.end(), options_.environment.begin(), options_.environment.end());
+  if (!options_.sessionRuntimeFolder) {
+    for (auto& [name, value] : variables) {
+      if (name == "XDG_RUNTIME_DIR") value.clear();  // an empty value removes it
+    }
+  }
+  if (options_.privateTemporaryFolder) variables.emplace_back("TMPDIR", home_.Path("tmp"));
   testsupport::ChildOptions run;
   run.argv = {VELMORA_PLAYER_BINARY};
   run.environment = testsupport::EnvironmentWith(variables);

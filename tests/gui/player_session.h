@@ -43,6 +43,11 @@ struct SessionOptions {
   std::string channelListUrl;
   // More environment for the player.
   std::vector<std::pair<std::string, std::string>> environment;
+  // false: no XDG_RUNTIME_DIR at all, as in a login over ssh or a container.
+  bool sessionRuntimeFolder = true;
+  // true: the player's TMPDIR is the folder "tmp" of its fresh home, so what
+  // it leaves in the temporary folder shows among the home's entries.
+  bool privateTemporaryFolder = false;
 };
 
 class PlayerSession {

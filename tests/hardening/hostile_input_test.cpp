@@ -15,6 +15,7 @@
 #include "tests/hardening/peak_memory.h"
 #include "tests/hardening/sample_gifs.h"
 #include "tests/support/gif_builder.h"
+#include "tests/support/gif_suite.h"
 
 namespace hardening {
 namespace {
@@ -81,8 +82,9 @@ TEST(HostileInput, GeneratedSamplesLoadWhole) {
 }
 
 TEST(HostileInput, SuiteSamplesArePresent) {
+  VELMORA_SKIP_WITHOUT_GIF_SUITE();
   std::string why;
-  if (SuiteSamples(kSuiteFiles, &why).empty()) GTEST_SKIP() << why;
+  ASSERT_FALSE(SuiteSamples(kSuiteFiles, &why).empty()) << why;
   for (const SampleGif& s : SuiteSamples(kSuiteFiles, nullptr)) {
     HostedControl c;
     EXPECT_TRUE(c.Load(s.bytes)) << s.name;

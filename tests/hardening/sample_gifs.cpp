@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "tests/support/gif_builder.h"
+#include "tests/support/gif_suite.h"
 
 namespace hardening {
 
@@ -93,10 +94,10 @@ std::vector<uint8_t> ReadFileBytes(const std::string& path) {
 }
 
 std::vector<SampleGif> SuiteSamples(const std::vector<std::string>& names, std::string* why) {
-  const std::filesystem::path dir = VELMORA_GIF_SUITE;
+  const std::filesystem::path dir = testsupport::GifSuiteFolder();
   std::error_code ec;
-  if (dir.empty() || !std::filesystem::is_directory(dir, ec)) {
-    if (why != nullptr) *why = "no GIF suite at '" + dir.string() + "' (VELMORA_GIF_SUITE)";
+  if (dir.empty()) {
+    if (why != nullptr) *why = testsupport::GifSuiteAbsentMessage();
     return {};
   }
   std::vector<SampleGif> out;

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <stdexcept>
@@ -110,6 +111,17 @@ std::optional<int> ChildProcess::Wait(int timeoutMs) {
 
 void ChildProcess::Signal(int signal) {
   if (pid_ > 0) kill(-pid_, signal);
+}
+
+bool ChildProcess::WaitForGroupToEnd(int timeoutMs) {
+  if (pid_ <= 0) return true;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  // The group id lives on while any member does; the leader is reaped by Wait.
+  while (kill(-pid_, 0) == 0 || errno == EPERM) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return true;
 }
 
 bool ChildProcess::ReadSome(int timeoutMs) {

@@ -33,6 +33,9 @@ class ChildProcess {
   std::optional<int> Wait(int timeoutMs);
   // Sends a signal to the whole group.
   void Signal(int signal);
+  // After the program ended: waits until every process of its group (helpers
+  // it started) has ended too; false when some still run after timeoutMs.
+  bool WaitForGroupToEnd(int timeoutMs);
 
   // Reads standard output until a line satisfies the predicate; that line, or
   // nothing at the time limit or the end of the output. Lines are searched

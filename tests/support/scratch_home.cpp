@@ -48,4 +48,17 @@ std::vector<std::string> ScratchHome::Files() const {
   return files;
 }
 
+std::vector<std::string> ScratchHome::Entries() const {
+  std::vector<std::string> entries;
+  std::error_code error;
+  for (auto it = std::filesystem::recursive_directory_iterator(root_, error);
+       it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
+    if (error) break;
+    const bool folder = it->is_directory(error) && !it->is_symlink(error);
+    entries.push_back(std::filesystem::relative(it->path(), root_).string() + (folder ? "/" : ""));
+  }
+  std::sort(entries.begin(), entries.end());
+  return entries;
+}
+
 }  // namespace testsupport

@@ -22,6 +22,8 @@ class ScratchHome {
   std::vector<std::pair<std::string, std::string>> Variables() const;
   // Every file and symbolic link below the folder, as paths relative to it.
   std::vector<std::string> Files() const;
+  // Every file, link and folder below the folder (folders end in '/').
+  std::vector<std::string> Entries() const;
 
  private:
   std::string root_;

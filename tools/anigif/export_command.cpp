@@ -19,7 +19,7 @@ namespace anigif_tool {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: anigif export FILE --out OUT.gif [--frame K] [--mirror 0-3]\n";
+    "usage: anigif export FILE-or-URL --out OUT.gif [--frame K] [--mirror 0-3]\n";
 
 // Frames 2 and up are built on the deferred-build timer and nothing plays.
 constexpr int32_t kDelayAnimationNoStart = 2;
@@ -154,7 +154,7 @@ int RunExport(const std::vector<std::string>& args) {
 }  // namespace
 
 const CommandRegistration kExportCommand{
-    {"export", 30, "export FILE --out GIF",
+    {"export", 30, "export FILE-or-URL --out GIF",
      "write frame K (--frame, default 1) as the control encodes it", RunExport}};
 
 }  // namespace anigif_tool

@@ -42,7 +42,7 @@ std::string InfoJson(const anigif::ucAniGIF& control) {
 
 int RunInfo(const std::vector<std::string>& args) {
   if (args.size() != 1 || args[0].empty() || args[0] == "--help") {
-    std::fprintf(stderr, "usage: anigif info FILE\n");
+    std::fprintf(stderr, "usage: anigif info FILE-or-URL\n");
     return 2;
   }
   HeadlessSession session(16, 16);
@@ -59,6 +59,6 @@ int RunInfo(const std::vector<std::string>& args) {
 }  // namespace
 
 const CommandRegistration kInfoCommand{
-    {"info", 10, "info FILE", "print the frame table of FILE as one JSON object", RunInfo}};
+    {"info", 10, "info FILE-or-URL", "print the frame table as one JSON object", RunInfo}};
 
 }  // namespace anigif_tool

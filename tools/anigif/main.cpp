@@ -17,12 +17,19 @@ namespace {
 void PrintHelp(std::FILE* to) {
   std::fprintf(to,
                "usage: anigif COMMAND [ARGS...]\n"
-               "       anigif --help\n"
+               "       anigif --help | --version\n"
+               "\n"
+               "Runs the animated-GIF control without a window (play excepted) on a GIF\n"
+               "file or an http:// or https:// address (FILE-or-URL).\n"
                "\n"
                "commands:\n");
   for (const auto& c : anigif_tool::Commands()) {
-    std::fprintf(to, "  %-24s %s\n", c.synopsis, c.summary);
+    std::fprintf(to, "  %-30s %s\n", c.synopsis, c.summary);
   }
+  std::fprintf(to,
+               "\n"
+               "'anigif COMMAND --help' shows a command's options. A source build puts this\n"
+               "tool at build/tools/anigif/anigif; an installed one is on the PATH as anigif.\n");
 }
 
 }  // namespace
@@ -35,6 +42,10 @@ int main(int argc, char** argv) {
   const std::string word = argv[1];
   if (word == "--help" || word == "-h" || word == "help") {
     PrintHelp(stdout);
+    return 0;
+  }
+  if (word == "--version") {
+    std::printf("anigif %s\n", VELMORA_VERSION);
     return 0;
   }
   for (const auto& c : anigif_tool::Commands()) {

@@ -24,8 +24,8 @@ int RunPlay(const std::vector<std::string>& args) {
 }  // namespace
 
 const CommandRegistration kPlayCommand{
-    {"play", 40, "play [--zoom N] FILE",
-     "play FILE in a window (Space pauses, Right steps, Escape quits)", RunPlay}};
+    {"play", 40, "play [--zoom N] FILE-or-URL",
+     "play it in a window (Space pauses, Right steps, Escape quits)", RunPlay}};
 
 }  // namespace anigif_tool
 

@@ -29,9 +29,9 @@ namespace anigif_tool {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: anigif render FILE --out DIR [--size WxH] [--stretch 0-4] [--mirror 0-3]\n"
-    "                     [--offset X,Y] [--background RRGGBB] [--surface RRGGBB]\n"
-    "                     [--loops N] [--min-delay MS] [--stepped-delay MS] [--frames N]\n";
+    "usage: anigif render FILE-or-URL --out DIR [--size WxH] [--stretch 0-4] [--mirror 0-3]\n"
+    "                            [--offset X,Y] [--background RRGGBB] [--surface RRGGBB]\n"
+    "                            [--loops N] [--min-delay MS] [--stepped-delay MS] [--frames N]\n";
 
 // The control's own default: frames 2 and up are built 20 ms after frame 1.
 constexpr int32_t kDelayAnimationDefault = 1;
@@ -351,7 +351,7 @@ int RunRender(const std::vector<std::string>& args) {
 }  // namespace
 
 const CommandRegistration kRenderCommand{
-    {"render", 20, "render FILE --out DIR",
-     "play FILE on the virtual clock: painted frames as PNG, events as JSON lines", RunRender}};
+    {"render", 20, "render FILE-or-URL --out DIR",
+     "play it on the virtual clock: painted frames as PNG, events as JSON lines", RunRender}};
 
 }  // namespace anigif_tool

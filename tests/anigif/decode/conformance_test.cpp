@@ -2,6 +2,7 @@
 // count, loop count and logical size against the suite's .conf. Where the
 // control shows something else on purpose, the case is listed with the reason.
 #include <gtest/gtest.h>
+#include "tests/support/gif_suite.h"
 
 #include <filesystem>
 #include <fstream>
@@ -117,10 +118,8 @@ std::vector<uint8_t> ReadBytes(const std::filesystem::path& p) {
 using ConformanceTest = ControlFixture;
 
 TEST_F(ConformanceTest, FrameAndLoopCountsOfEverySuiteCase) {
-  const std::filesystem::path dir = VELMORA_GIF_SUITE;
-  if (!std::filesystem::exists(dir / "TESTS")) {
-    GTEST_SKIP() << "GIF conformance suite not found at " << dir << " (VELMORA_GIF_SUITE)";
-  }
+  VELMORA_SKIP_WITHOUT_GIF_SUITE();
+  const std::filesystem::path dir = testsupport::GifSuiteFolder();
   std::ifstream list(dir / "TESTS");
   std::string name;
   int cases = 0;

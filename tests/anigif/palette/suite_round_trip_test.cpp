@@ -10,6 +10,7 @@
 #include "tests/anigif/palette/gif_decoders.h"
 #include "tests/anigif/palette/hosted_control.h"
 #include "tests/anigif/palette/strip_pixels.h"
+#include "tests/support/gif_suite.h"
 
 namespace anigif {
 namespace {
@@ -19,9 +20,10 @@ using palette_test::HostedControl;
 
 std::vector<fs::path> SuiteGifs() {
   std::vector<fs::path> files;
-  const fs::path dir = VELMORA_GIF_SUITE;
+  const std::string folder = testsupport::GifSuiteFolder();
+  if (folder.empty()) return files;
+  const fs::path dir = folder;
   std::error_code ec;
-  if (!fs::is_directory(dir, ec)) return files;
   for (const auto& e : fs::directory_iterator(dir, ec)) {
     if (e.path().extension() == ".gif") files.push_back(e.path());
   }
@@ -83,8 +85,7 @@ std::array<uint32_t, 256> SlotTable(const HostedControl& h, int32_t slot) {
 }
 
 TEST(SuiteRoundTrip, GiflibReadsBackEveryFramesIndexesAndColours) {
-  if (SuiteGifs().empty())
-    GTEST_SKIP() << "GIF conformance suite not found at " << VELMORA_GIF_SUITE;
+  VELMORA_SKIP_WITHOUT_GIF_SUITE();
   const Checked n = ForEverySuiteFrame(
       [](HostedControl& h, const GifFrame& f, const std::vector<uint8_t>& stream) {
         const auto d = palette_test::DecodeWithGiflib(stream);
@@ -103,10 +104,8 @@ TEST(SuiteRoundTrip, GiflibReadsBackEveryFramesIndexesAndColours) {
 }
 
 TEST(SuiteRoundTrip, ImageMagickShowsEveryFramesColours) {
-  if (SuiteGifs().empty())
-    GTEST_SKIP() << "GIF conformance suite not found at " << VELMORA_GIF_SUITE;
-  if (palette_test::ImageMagickConvert().empty())
-    GTEST_SKIP() << "ImageMagick's convert is not installed";
+  VELMORA_SKIP_WITHOUT_GIF_SUITE();
+  VELMORA_SUITE_TEST_NEEDS(!palette_test::ImageMagickConvert().empty(), "ImageMagick's convert");
   int beyondPolicy = 0;
   const Checked n = ForEverySuiteFrame(
       [&](HostedControl& h, const GifFrame& f, const std::vector<uint8_t>& stream) {
@@ -134,8 +133,7 @@ TEST(SuiteRoundTrip, ImageMagickShowsEveryFramesColours) {
 }
 
 TEST(SuiteRoundTrip, MirroredFramesExportMirrored) {
-  if (SuiteGifs().empty())
-    GTEST_SKIP() << "GIF conformance suite not found at " << VELMORA_GIF_SUITE;
+  VELMORA_SKIP_WITHOUT_GIF_SUITE();
   int compared = 0;
   for (const fs::path& file : SuiteGifs()) {
     const std::vector<uint8_t> bytes = ReadAll(file);

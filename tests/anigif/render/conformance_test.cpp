@@ -10,6 +10,7 @@
 
 #include "tests/anigif/render/gif_suite.h"
 #include "tests/anigif/render/render_fixture.h"
+#include "tests/support/gif_suite.h"
 
 namespace render_test {
 namespace {
@@ -167,7 +168,7 @@ class SuiteTest : public RenderFixture {
 
 TEST_F(SuiteTest, EveryFrameMatchesTheExpectedFrameOverBlack) {
   const std::string dir = SuiteDirectory();
-  if (dir.empty()) GTEST_SKIP() << "GIF conformance suite not found (VELMORA_GIF_SUITE)";
+  VELMORA_SKIP_WITHOUT_GIF_SUITE();
   const std::vector<std::string> names = SuiteTestNames(dir);
   ASSERT_FALSE(names.empty());
   int compared = 0;

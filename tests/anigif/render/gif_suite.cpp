@@ -1,4 +1,5 @@
 #include "tests/anigif/render/gif_suite.h"
+#include "tests/support/gif_suite.h"
 
 #include <filesystem>
 #include <fstream>
@@ -53,10 +54,7 @@ std::vector<std::string> SplitCommas(const std::string& s) {
 }  // namespace
 
 std::string SuiteDirectory() {
-  const std::string dir = VELMORA_GIF_SUITE;
-  std::error_code ec;
-  if (dir.empty() || !std::filesystem::exists(std::filesystem::path(dir) / "TESTS", ec)) return {};
-  return dir;
+  return testsupport::GifSuiteFolder();
 }
 
 std::vector<std::string> SuiteTestNames(const std::string& dir) {

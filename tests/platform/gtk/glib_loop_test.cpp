@@ -65,7 +65,7 @@ class GLibLoopTest : public ::testing::Test {
 TEST_F(GLibLoopTest, TimersRepeatWithTheirWindowMessageAndIdUntilKilled) {
   ASSERT_EQ(user::SetTimer(window, 7, 2, &Proc1), 7u);
   EXPECT_EQ(loop->ArmedTimerCount(), 1u);
-  OnFire() = [this](const Firing& f) {
+  OnFire() = [](const Firing& f) {
     if (Log().size() == 3) user::KillTimer(f.window, f.id);
   };
   ASSERT_TRUE(gtktest::Pump([] { return Log().size() >= 3; }));

@@ -14,6 +14,7 @@
 #include "platform/picture/picture.h"
 #include "tests/platform/picture/dib_target.h"
 #include "tests/platform/picture/index_palette.h"
+#include "tests/support/gif_suite.h"
 
 namespace {
 
@@ -115,10 +116,8 @@ const std::map<std::string, Kind>& SuiteCases() {
 class GifSuite : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = VELMORA_GIF_SUITE;
-    if (!fs::exists(dir_ / "TESTS")) {
-      GTEST_SKIP() << "GIF conformance suite not found at " << dir_ << " (set VELMORA_GIF_SUITE)";
-    }
+    VELMORA_SKIP_WITHOUT_GIF_SUITE();
+    dir_ = testsupport::GifSuiteFolder();
   }
   std::vector<std::string> TestNames() const {
     std::ifstream in(dir_ / "TESTS");

@@ -33,7 +33,9 @@ std::string Quote(const std::string& s) {
 
 ToolRun RunTool(const std::vector<std::string>& args) {
   std::string command = Quote(kTool);
-  for (const auto& a : args) command += " " + Quote(a);
+  // Appended piece by piece: "literal" + temporary makes g++ 12 at -O3 warn
+  // falsely about overlapping copies (-Wrestrict) inside std::string.
+  for (const auto& a : args) command.append(" ").append(Quote(a));
   command += " 2>&1";
   ToolRun r;
   FILE* pipe = popen(command.c_str(), "r");

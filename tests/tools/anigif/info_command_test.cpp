@@ -58,9 +58,12 @@ class InfoCommandTest : public ::testing::Test {
 
   ToolRun Tool(const std::vector<std::string>& args) {
     std::string cmd = Quote(tool.string());
-    for (const auto& a : args) cmd += " " + Quote(a);
-    cmd += " >" + Quote((dir / "out").string()) + " 2>" + Quote((dir / "err").string()) +
-           " </dev/null";
+    // Appended piece by piece: "literal" + temporary makes g++ 12 at -O3 warn
+    // falsely about overlapping copies (-Wrestrict) inside std::string.
+    for (const auto& a : args) cmd.append(" ").append(Quote(a));
+    cmd.append(" >").append(Quote((dir / "out").string()));
+    cmd.append(" 2>").append(Quote((dir / "err").string()));
+    cmd.append(" </dev/null");
     ToolRun r;
     const int raw = std::system(cmd.c_str());
     r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;

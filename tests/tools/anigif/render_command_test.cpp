@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/wait.h>
+#include "tests/support/gif_suite.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -41,7 +42,7 @@ std::string ToolPath() {
 }
 
 std::string Suite() {
-  return VELMORA_GIF_SUITE;
+  return testsupport::GifSuiteFolder();
 }
 
 struct ToolRun {
@@ -76,7 +77,7 @@ void PrintTo(const EventLine& e, std::ostream* os) {
 class RenderCommandTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!fs::is_directory(Suite())) GTEST_SKIP() << "GIF suite not found at " << Suite();
+    VELMORA_SKIP_WITHOUT_GIF_SUITE();
     ASSERT_TRUE(fs::exists(ToolPath())) << "build the anigif target first: " << ToolPath();
     std::string pattern = (fs::temp_directory_path() / "anigif-render-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
@@ -91,9 +92,11 @@ class RenderCommandTest : public ::testing::Test {
 
   ToolRun Run(const std::vector<std::string>& args) {
     std::string command = Quote(ToolPath()) + " render";
-    for (const std::string& a : args) command += " " + Quote(a);
+    // Appended piece by piece: "literal" + temporary makes g++ 12 at -O3 warn
+    // falsely about overlapping copies (-Wrestrict) inside std::string.
+    for (const std::string& a : args) command.append(" ").append(Quote(a));
     const fs::path errFile = work_ / "stderr.txt";
-    command += " 2>" + Quote(errFile.string());
+    command.append(" 2>").append(Quote(errFile.string()));
     ToolRun run;
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) return run;
