@@ -185,6 +185,54 @@ TEST_F(AnigifPlayTest, ZoomsSmallAnimationsAndTitlesTheFrame) {
   }
 }
 
+// A frame that restores the background when it ends still shows, while it
+// stands, what the earlier frames drew under its transparent pixels; the window
+// shows it however often it is painted.
+TEST_F(AnigifPlayTest, AFrameThatRestoresTheBackgroundShowsWhatLiesUnderIt) {
+  const std::vector<testsupport::Rgb> table = {{0, 0, 0}, {255, 0, 0}, {0, 0, 255}, {0, 255, 0}};
+  testsupport::GifBuilder b;
+  b.Header(20, 12, table);
+  b.Control(1, 10).SolidImage(0, 0, 20, 12, 1);  // red
+  testsupport::ImageSpec patch;
+  patch.width = 20;
+  patch.height = 12;
+  patch.pixels.assign(20 * 12, 0);  // transparent but for a blue left half
+  for (int y = 0; y < 12; ++y) {
+    for (int x = 0; x < 10; ++x) patch.pixels[static_cast<size_t>(y * 20 + x)] = 2;
+  }
+  b.Control(2, 10, uint8_t{0}).Image(patch);
+  const std::string file = WriteGif(b.Trailer().Bytes());
+
+  auto play = Play(display_.Environment(), {"--zoom", "8", file});
+  ASSERT_TRUE(NextFrame(*play, 15000));
+  std::optional<std::string> window = WaitForWindow(TitlePattern(file, "2"));
+  ASSERT_TRUE(window);
+  Key(*window, "space");  // pause, then step until frame 2 stands
+  int shown = 0;
+  for (int i = 0; i < 4 && shown != 2; ++i) {
+    while (NextFrame(*play, 0)) {
+    }
+    Key(*window, "Right");
+    const auto frame = NextFrame(*play, 5000);
+    shown = frame ? frame->first : 0;
+  }
+  ASSERT_EQ(shown, 2);
+  std::optional<testsupport::WindowGeometry> g = display_.Geometry(*window);
+  ASSERT_TRUE(g);
+  uint32_t left = 0, right = 0;
+  for (int i = 0; i < 30; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const testsupport::Screenshot shot = display_.Capture();
+    left = shot.At(g->x + g->width / 4, g->y + g->height / 2);
+    right = shot.At(g->x + 3 * g->width / 4, g->y + g->height / 2);
+    if (left == 0x0000FF && right == 0xFF0000) break;
+  }
+  EXPECT_EQ(left, 0x0000FFu);   // the frame's own pixels
+  EXPECT_EQ(right, 0xFF0000u);  // frame 1 under its transparent ones
+  Key(*window, "Escape");
+  EXPECT_EQ(play->Wait(5000), 0);
+}
+
 TEST_F(AnigifPlayTest, RefusesWhatItCannotPlay) {
   EXPECT_EQ(testsupport::RunCommand({kTool, "play", "/nonexistent/x.gif"}, display_.Environment())
                 .exitCode,

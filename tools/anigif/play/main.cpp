@@ -137,6 +137,10 @@ int RunPlay(const std::vector<std::string>& argv) {
     gtkhost::ContainerWindow container(GTK_WINDOW(window), loop);
     net::SoupDownloadService downloads;
     gtkhost::ControlWidget host(container.hWnd(), width, height);
+    // Nothing lies behind the control in its own window, and the see-through
+    // host paints each frame twice: a frame that restores the background when
+    // it ends would come out of the second paint changed.
+    host.SetSeeThrough(false);
     host.SetDownloadService(&downloads);
     PlayEvents events(loop);
     anigif::ucAniGIF control(host, &events);
