@@ -9,26 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/xvfb_display.h"
+#include "tests/player/toolkit_environment.h"
 
 namespace player {
 namespace {
-
-bool EnsureGtk() {
-  static const bool ready = [] {
-    static std::unique_ptr<testsupport::XvfbDisplay> display;
-    try {
-      display = std::make_unique<testsupport::XvfbDisplay>();
-    } catch (...) {
-      return false;
-    }
-    setenv("DISPLAY", display->name().c_str(), 1);
-    setenv("GSETTINGS_BACKEND", "memory", 1);
-    setenv("NO_AT_BRIDGE", "1", 1);
-    return gtk_init_check(nullptr, nullptr) != FALSE;
-  }();
-  return ready;
-}
 
 // Every tooltip of the bar's controls, in their order.
 std::vector<std::string> Tooltips(GtkWidget* bar) {
@@ -44,7 +28,7 @@ std::vector<std::string> Tooltips(GtkWidget* bar) {
 }
 
 TEST(MediaControlBar, TooltipsNameTheKeys) {
-  if (!EnsureGtk()) GTEST_SKIP() << "no X server (Xvfb) for GTK";
+  if (!EnsureToolkit()) GTEST_SKIP() << "no X server (Xvfb) for GTK";
   MediaControlBar bar;
   const std::vector<std::string> tips = Tooltips(bar.widget());
   struct Case {

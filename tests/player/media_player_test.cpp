@@ -14,29 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/xvfb_display.h"
+#include "tests/player/toolkit_environment.h"
 
 namespace player {
 namespace {
-
-bool EnsureToolkit() {
-  static const bool ready = [] {
-    static std::unique_ptr<testsupport::XvfbDisplay> display;
-    try {
-      display = std::make_unique<testsupport::XvfbDisplay>();
-    } catch (...) {
-      return false;
-    }
-    setenv("DISPLAY", display->name().c_str(), 1);
-    setenv("GSETTINGS_BACKEND", "memory", 1);
-    setenv("NO_AT_BRIDGE", "1", 1);
-    setenv("VELMORA_AUDIO_SINK", "fakesink", 1);
-    if (!gtk_init_check(nullptr, nullptr)) return false;
-    gst_init(nullptr, nullptr);
-    return true;
-  }();
-  return ready;
-}
 
 bool Pump(const std::function<bool()>& done, int timeoutMs = 10000) {
   const gint64 end = g_get_monotonic_time() + gint64{timeoutMs} * 1000;
