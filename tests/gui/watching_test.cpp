@@ -250,13 +250,15 @@ TEST_F(WatchingTest, AFieldOfThePageKeepsItsKeys) {
   PlayRow(1);
   s().PointAt(kLinkX, kFieldY);
   s().display().Click();
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));  // the page reports its focus
+  // The page reports its focus to the window asynchronously, late in a loaded
+  // sanitizer run: give it time before the keys.
+  std::this_thread::sleep_for(std::chrono::milliseconds(2000));
   const size_t typed = s().player().Lines().size();
   s().display().Tool({"xdotool", "type", "--delay", "50", "m m"});
   // Clicking beside the field takes the focus off it; the same key is the player's again.
   s().PointAt(kLinkX, kWebView.y + 400);
   s().display().Click();
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  std::this_thread::sleep_for(std::chrono::milliseconds(2000));
   s().display().Tool({"xdotool", "key", "m"});
   ASSERT_TRUE(s().Await("mute", 10000, "on")) << s().Transcript();
   const auto& lines = s().player().Lines();
