@@ -6,7 +6,8 @@
 // too: with ramp tables and random pixels (BM_Step), and with the painter's own
 // tables and a frame's pixels (BM_PainterStep). A table of frame shapes is
 // stretched with HALFTONE next to its transpose (BM_Shape/..., BM_Transposed/...):
-// no shape may cost more than 2 x its transpose.
+// no shape may cost more than 2 x its transpose. Every stretch filters its whole
+// source, as for a new frame: reusing the rows of an unchanged one is off.
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "anigif/surface/ucAniGIF.h"
+#include "platform/gdi/halftone_cache.h"
 #include "platform/headless/headless_host.h"
 #include "platform/user/virtual_clock_loop.h"
 #include "tests/anigif/render/render_internals.h"
@@ -426,6 +428,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
+  gdi::SetHalftoneReuseEnabled(false);
   RegisterShapes();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

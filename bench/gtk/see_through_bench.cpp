@@ -1,7 +1,9 @@
 // One paint of the player's logo (578 x 448, frame 1 composed with its mask)
 // in the GTK host: plain (erased to the back colour, shown opaque) against
-// see-through (painted over black and over white, coverage derived). The
-// ratio of the two is printed after the run.
+// see-through (painted over black and over white, coverage derived); and one
+// tick of the animation (a step to the next frame and its paint) in each, which
+// is what playing costs: a repaint of an unchanged frame reuses every stretched
+// row. The ratios are printed after the run.
 #include <benchmark/benchmark.h>
 #include <gtk/gtk.h>
 #include <stdlib.h>
@@ -79,6 +81,22 @@ void Paint(benchmark::State& state, bool seeThrough) {
   state.counters["pixels"] = 578.0 * 448.0;
 }
 
+// Action 3 steps to the next frame and repaints, as a timer tick does.
+constexpr int32_t kStep = 3;
+
+void Tick(benchmark::State& state, bool seeThrough) {
+  Scene& scene = Shared();
+  if (!scene.ready) {
+    state.SkipWithError("no GTK host on the virtual display");
+    return;
+  }
+  scene.host->SetSeeThrough(seeThrough);
+  for (auto _ : state) scene.control->Action(kStep);
+  while (g_main_context_iteration(nullptr, FALSE)) {
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
 void PlainPaint(benchmark::State& state) {
   Paint(state, false);
 }
@@ -87,6 +105,14 @@ void SeeThroughPaint(benchmark::State& state) {
 }
 BENCHMARK(PlainPaint)->Unit(benchmark::kMicrosecond);
 BENCHMARK(SeeThroughPaint)->Unit(benchmark::kMicrosecond);
+void PlainTick(benchmark::State& state) {
+  Tick(state, false);
+}
+void SeeThroughTick(benchmark::State& state) {
+  Tick(state, true);
+}
+BENCHMARK(PlainTick)->Unit(benchmark::kMicrosecond);
+BENCHMARK(SeeThroughTick)->Unit(benchmark::kMicrosecond);
 
 class Collector : public benchmark::ConsoleReporter {
  public:
@@ -111,6 +137,10 @@ int main(int argc, char** argv) {
   if (s.count("PlainPaint") && s.count("SeeThroughPaint") && s.at("PlainPaint") > 0) {
     std::printf("see-through paint / plain paint: %.2f\n",
                 s.at("SeeThroughPaint") / s.at("PlainPaint"));
+  }
+  if (s.count("PlainTick") && s.count("SeeThroughTick") && s.at("PlainTick") > 0) {
+    std::printf("see-through tick / plain tick: %.2f\n",
+                s.at("SeeThroughTick") / s.at("PlainTick"));
   }
   benchmark::Shutdown();
   return 0;

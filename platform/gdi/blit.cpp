@@ -5,6 +5,7 @@
 
 #include "platform/gdi/blit_job.h"
 #include "platform/gdi/dib_layout.h"
+#include "platform/gdi/halftone_cache.h"
 
 namespace gdi {
 namespace {
@@ -107,7 +108,10 @@ BOOL Blit(HDC dstHandle, int x, int y, int cx, int cy, HDC srcHandle, int xs, in
     job.kx = SourceSteps(job.ax, copy.width);
     job.ky = SourceSteps(job.ay, copy.height);
   }
-  if (area) {
+  if (area && job.src == sd->bitmap && HalftoneReuseEnabled()) {
+    if (!sd->bitmap->halftoneCache) sd->bitmap->halftoneCache = std::make_shared<HalftoneCache>();
+    sd->bitmap->halftoneCache->Run(job);
+  } else if (area) {
     RunHalftone(job);
   } else {
     RunNearest(job);

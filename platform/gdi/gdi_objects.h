@@ -11,6 +11,8 @@
 
 namespace gdi {
 
+class HalftoneCache;
+
 enum class ObjectKind : uint8_t { Dc, Bitmap, Brush, Pen, Region };
 
 struct GdiObject {
@@ -43,6 +45,8 @@ struct BitmapObject : GdiObject {
   Rgb colors[256] = {};     // entries past colorCount stay 0
   RGBQUAD quads[256] = {};  // the table as it was given, reserved bytes included
   DcObject* selectedInto = nullptr;
+  // Stretches from this bitmap (shared_ptr: the type stays opaque here).
+  std::shared_ptr<HalftoneCache> halftoneCache;
 
   uint8_t* Row(int y) const {  // y counted from the top of the picture
     const int memoryRow = topDown ? y : height - 1 - y;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <random>
 #include <vector>
 
 #include "anigif/surface/ucAniGIF.h"
@@ -124,6 +125,76 @@ TEST(SeeThroughPixel, ReportsTheAreaItChanged) {
               (std::vector<int>{step.expected.x, step.expected.y, step.expected.width,
                                 step.expected.height}));
     EXPECT_EQ(got.empty(), step.expected.width == 0);
+  }
+}
+
+// Whole images of mixed pixels (covered, left as they were, partial, with
+// stray X bytes) over a previous result that partly matches: every pixel is
+// what the pixel function gives, and the reported area is exactly the box of
+// the pixels that changed, at widths on and off a multiple of four.
+TEST(SeeThroughPixel, WholeImagesAgreeWithThePixelFunction) {
+  std::mt19937 rng(11);
+  for (const auto& [width, height] : {std::pair{37, 9}, std::pair{8, 5}, std::pair{3, 7}}) {
+    SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+    const size_t in = size_t(width) * 4 + 8, outStride = size_t(width) * 4 + 4;
+    std::vector<uint8_t> black(in * height), white(in * height), out(outStride * height);
+    for (int round = 0; round < 40; ++round) {
+      std::vector<uint32_t> expected(size_t(width) * height);
+      std::vector<uint8_t> before = out;
+      int left = width, right = -1, top = height, bottom = -1;
+      for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+          const uint32_t colour = rng() & 0xFFFFFF, stray = rng() & 0xFF000000u;
+          uint32_t b = 0, w = 0xFFFFFF;  // left as it was
+          switch (rng() % (round % 4 == 0 ? 64 : 6)) {
+            case 0:
+              b = w = colour;  // covered
+              break;
+            case 1:
+              b = colour & 0x7F7F7F;  // partial
+              w = b | (rng() & 0xFFFFFF);
+              break;
+            case 2:
+              b = rng() & 0xFFFFFF;  // anything
+              w = rng() & 0xFFFFFF;
+              break;
+            case 3:
+              w = rng() & 0xFFFFFF;  // black at a partial edge
+              break;
+            default:
+              break;
+          }
+          b |= stray;
+          w |= rng() & 0xFF000000u;
+          std::memcpy(&black[size_t(y) * in + size_t(x) * 4], &b, 4);
+          std::memcpy(&white[size_t(y) * in + size_t(x) * 4], &w, 4);
+          const uint32_t p = SeeThroughPixel(b, w);
+          expected[size_t(y) * width + x] = p;
+          uint32_t old;
+          std::memcpy(&old, &before[size_t(y) * outStride + size_t(x) * 4], 4);
+          if (old == p) continue;
+          left = std::min(left, x);
+          right = std::max(right, x);
+          top = std::min(top, y);
+          bottom = std::max(bottom, y);
+        }
+      }
+      const ChangedArea got =
+          DeriveSeeThrough(black.data(), white.data(), in, width, height, out.data(), outStride);
+      for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+          uint32_t p;
+          std::memcpy(&p, &out[size_t(y) * outStride + size_t(x) * 4], 4);
+          ASSERT_EQ(p, expected[size_t(y) * width + x])
+              << "round " << round << " at " << x << "," << y;
+        }
+      }
+      const ChangedArea want =
+          right < 0 ? ChangedArea{} : ChangedArea{left, top, right - left + 1, bottom - top + 1};
+      ASSERT_EQ((std::vector<int>{got.x, got.y, got.width, got.height}),
+                (std::vector<int>{want.x, want.y, want.width, want.height}))
+          << "round " << round;
+    }
   }
 }
 
