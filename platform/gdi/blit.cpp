@@ -78,19 +78,16 @@ void SnapshotSource(BlitJob& job, bool area, BitmapObject* copy) {
   job.ay.sStart -= y0;
 }
 
-BOOL Blit(HDC dstHandle, int x, int y, int cx, int cy, HDC srcHandle, int xs, int ys, int cxs,
-          int cys, DWORD ropCode) {
-  DcObject* dd = registry::FindDc(dstHandle);
-  DcObject* sd = registry::FindDc(srcHandle);
+// One blit of src's pixels into dst, clipped to both bitmaps.
+void BlitBitmap(BitmapObject* dst, BitmapObject* src, bool halftoneMode, int x, int y, int cx,
+                int cy, int xs, int ys, int cxs, int cys, Rop rop) {
   BlitJob job;
-  if (dd == nullptr || sd == nullptr || !RopOf(ropCode, &job.rop)) return FALSE_;
-  if (cx == 0 || cy == 0 || cxs == 0 || cys == 0) return TRUE_;
-  job.dst = dd->bitmap;
-  job.src = sd->bitmap;
+  job.rop = rop;
+  job.dst = dst;
+  job.src = src;
   job.ax = BlitAxis::Make(x, cx, xs, cxs);
   job.ay = BlitAxis::Make(y, cy, ys, cys);
-  const bool area = dd->stretchMode == HALFTONE && job.dst->bitCount >= 24 &&
-                    (job.ax.Scaled() || job.ay.Scaled());
+  const bool area = halftoneMode && job.dst->bitCount >= 24 && (job.ax.Scaled() || job.ay.Scaled());
   job.kx = SourceSteps(job.ax, job.src->width);
   job.ky = SourceSteps(job.ay, job.src->height);
   if (area) {
@@ -100,7 +97,7 @@ BOOL Blit(HDC dstHandle, int x, int y, int cx, int cy, HDC srcHandle, int xs, in
     job.jx = ClipNearest(job.ax, job.dst->width, job.src->width);
     job.jy = ClipNearest(job.ay, job.dst->height, job.src->height);
   }
-  if (job.jx.Empty() || job.jy.Empty()) return TRUE_;
+  if (job.jx.Empty() || job.jy.Empty()) return;
 
   BitmapObject copy;
   if (job.src == job.dst) {
@@ -108,13 +105,28 @@ BOOL Blit(HDC dstHandle, int x, int y, int cx, int cy, HDC srcHandle, int xs, in
     job.kx = SourceSteps(job.ax, copy.width);
     job.ky = SourceSteps(job.ay, copy.height);
   }
-  if (area && job.src == sd->bitmap && HalftoneReuseEnabled()) {
-    if (!sd->bitmap->halftoneCache) sd->bitmap->halftoneCache = std::make_shared<HalftoneCache>();
-    sd->bitmap->halftoneCache->Run(job);
+  if (area && job.src == src && HalftoneReuseEnabled()) {
+    if (!src->halftoneCache) src->halftoneCache = std::make_shared<HalftoneCache>();
+    src->halftoneCache->Run(job);
   } else if (area) {
     RunHalftone(job);
   } else {
     RunNearest(job);
+  }
+}
+
+BOOL Blit(HDC dstHandle, int x, int y, int cx, int cy, HDC srcHandle, int xs, int ys, int cxs,
+          int cys, DWORD ropCode) {
+  DcObject* dd = registry::FindDc(dstHandle);
+  DcObject* sd = registry::FindDc(srcHandle);
+  Rop rop = Rop::Copy;
+  if (dd == nullptr || sd == nullptr || !RopOf(ropCode, &rop)) return FALSE_;
+  if (cx == 0 || cy == 0 || cxs == 0 || cys == 0) return TRUE_;
+  const bool halftone = dd->stretchMode == HALFTONE;
+  BlitBitmap(dd->bitmap, sd->bitmap, halftone, x, y, cx, cy, xs, ys, cxs, cys, rop);
+  if (BitmapObject* twin = DrawingTwin(*dd)) {
+    BitmapObject* src = sd->bitmap == dd->bitmap ? twin : sd->bitmap;
+    BlitBitmap(twin, src, halftone, x, y, cx, cy, xs, ys, cxs, cys, rop);
   }
   return TRUE_;
 }

@@ -17,7 +17,13 @@ DcObject* NewDc(bool screen) {
   return dc;
 }
 
+void ReleaseTwin(DcObject* dc) {
+  if (dc->twin != nullptr) dc->twin->twinOf = nullptr;
+  dc->twin = nullptr;
+}
+
 void DestroyDc(DcObject* dc) {
+  ReleaseTwin(dc);
   // The DC's objects stay alive; they are only no longer selected.
   --dc->bitmap->selections;
   if (dc->bitmap->selectedInto == dc) dc->bitmap->selectedInto = nullptr;
@@ -95,6 +101,11 @@ BOOL DeleteObject(HGDIOBJ handle) {
   if (object == nullptr || object->kind == ObjectKind::Dc) return FALSE_;
   if (object->stock) return TRUE_;
   if (object->selections > 0) return FALSE_;
+  if (object->kind == ObjectKind::Bitmap) {
+    // A DC drawing into this bitmap as its twin stops doing so.
+    auto* bitmap = static_cast<BitmapObject*>(object);
+    if (bitmap->twinOf != nullptr) ReleaseTwin(bitmap->twinOf);
+  }
   registry::Destroy(object);
   return TRUE_;
 }
@@ -130,6 +141,36 @@ int SetStretchBltMode(HDC handle, int mode) {
 int GetStretchBltMode(HDC handle) {
   DcObject* dc = registry::FindDc(handle);
   return dc == nullptr ? 0 : dc->stretchMode;
+}
+
+namespace {
+bool TwinFits(const BitmapObject& twin, const BitmapObject& own) {
+  return &twin != &own && !twin.stock && twin.width == own.width && twin.height == own.height &&
+         twin.bitCount == own.bitCount;
+}
+}  // namespace
+
+BitmapObject* DrawingTwin(const DcObject& dc) {
+  return dc.twin != nullptr && TwinFits(*dc.twin, *dc.bitmap) ? dc.twin : nullptr;
+}
+
+BOOL SetDrawingTwin(HDC handle, HBITMAP twinHandle) {
+  DcObject* dc = registry::FindDc(handle);
+  if (dc == nullptr) return FALSE_;
+  if (twinHandle == nullptr) {
+    ReleaseTwin(dc);
+    return TRUE_;
+  }
+  BitmapObject* twin = registry::FindBitmap(twinHandle);
+  // One DC per twin, as one DC per selected bitmap.
+  if (twin == nullptr || !TwinFits(*twin, *dc->bitmap) ||
+      (twin->twinOf != nullptr && twin->twinOf != dc)) {
+    return FALSE_;
+  }
+  ReleaseTwin(dc);
+  dc->twin = twin;
+  twin->twinOf = dc;
+  return TRUE_;
 }
 
 BOOL SetBrushOrgEx(HDC handle, int x, int y, POINT* old) {

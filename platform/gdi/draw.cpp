@@ -108,9 +108,11 @@ int FillRect(HDC handle, const RECT* rect, HBRUSH brushHandle) {
   BrushObject* brush = registry::FindBrush(brushHandle);
   if (dc == nullptr || brush == nullptr || rect == nullptr) return 0;
   if (!brush->hollow) {
-    BitmapObject& b = *dc->bitmap;
-    FillArea(b, rect->left, rect->top, rect->right, rect->bottom,
-             PixelValueOf(b, RgbFromColorref(brush->color)));
+    for (BitmapObject* b : {dc->bitmap, DrawingTwin(*dc)}) {
+      if (b == nullptr) continue;
+      FillArea(*b, rect->left, rect->top, rect->right, rect->bottom,
+               PixelValueOf(*b, RgbFromColorref(brush->color)));
+    }
   }
   return 1;
 }
@@ -121,29 +123,25 @@ BOOL SetRect(RECT* rect, int left, int top, int right, int bottom) {
   return TRUE_;
 }
 
-BOOL Rectangle(HDC handle, int leftIn, int topIn, int rightIn, int bottomIn) {
-  DcObject* dc = registry::FindDc(handle);
-  if (dc == nullptr) return FALSE_;
-  int64_t left = std::min(leftIn, rightIn), right = std::max(leftIn, rightIn);
-  int64_t top = std::min(topIn, bottomIn), bottom = std::max(topIn, bottomIn);
-  if (right - left < 1 || bottom - top < 1) return TRUE_;
-  BitmapObject& b = *dc->bitmap;
-  const PenObject& pen = *dc->pen;
+namespace {
+void DrawRectangle(BitmapObject& b, const DcObject& dc, int64_t left, int64_t top, int64_t right,
+                   int64_t bottom) {
+  const PenObject& pen = *dc.pen;
   const bool outlined = pen.style != PS_NULL;
   // The pen's width goes inwards, so the figure never grows past its rectangle.
   // Without an outline the brush covers the rectangle less its right column and
   // bottom row, as the system's figures do.
   const int64_t inset =
       outlined ? std::min<int64_t>(pen.width, std::max(right - left, bottom - top)) : 0;
-  if (!dc->brush->hollow) {
-    const uint32_t value = PixelValueOf(b, RgbFromColorref(dc->brush->color));
+  if (!dc.brush->hollow) {
+    const uint32_t value = PixelValueOf(b, RgbFromColorref(dc.brush->color));
     if (outlined) {
       FillArea(b, left + inset, top + inset, right - inset, bottom - inset, value);
     } else {
       FillArea(b, left, top, right - 1, bottom - 1, value);
     }
   }
-  if (!outlined) return TRUE_;
+  if (!outlined) return;
   if (inset == 1) {
     DrawOutline(b, pen, left, top, right, bottom);
   } else {
@@ -156,6 +154,18 @@ BOOL Rectangle(HDC handle, int leftIn, int topIn, int rightIn, int bottomIn) {
     FillArea(b, left, innerBottom, right, bottom, value);
     FillArea(b, left, innerTop, std::min(left + inset, right), innerBottom, value);
     FillArea(b, std::max(right - inset, left), innerTop, right, innerBottom, value);
+  }
+}
+}  // namespace
+
+BOOL Rectangle(HDC handle, int leftIn, int topIn, int rightIn, int bottomIn) {
+  DcObject* dc = registry::FindDc(handle);
+  if (dc == nullptr) return FALSE_;
+  int64_t left = std::min(leftIn, rightIn), right = std::max(leftIn, rightIn);
+  int64_t top = std::min(topIn, bottomIn), bottom = std::max(topIn, bottomIn);
+  if (right - left < 1 || bottom - top < 1) return TRUE_;
+  for (BitmapObject* b : {dc->bitmap, DrawingTwin(*dc)}) {
+    if (b != nullptr) DrawRectangle(*b, *dc, left, top, right, bottom);
   }
   return TRUE_;
 }

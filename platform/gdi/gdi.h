@@ -171,6 +171,13 @@ struct DibView {
 bool GetDibView(HBITMAP bitmap, DibView* view);
 HBITMAP GetSelectedBitmap(HDC dc);
 
+// For a host that needs one painting over two backgrounds: until called again
+// with nullptr, every drawing call on dc (blits, FillRect, Rectangle) draws the
+// same into twin as well, a bitmap of the size and depth of the one selected
+// in dc; a blit from dc onto itself reads the twin's own pixels for the twin.
+// A twin of another size or depth is refused (FALSE).
+BOOL SetDrawingTwin(HDC dc, HBITMAP twin);
+
 struct LiveCounts {
   int dcs = 0;  // memory DCs and screen DCs not yet released
   int bitmaps = 0;

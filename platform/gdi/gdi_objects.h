@@ -45,6 +45,7 @@ struct BitmapObject : GdiObject {
   Rgb colors[256] = {};     // entries past colorCount stay 0
   RGBQUAD quads[256] = {};  // the table as it was given, reserved bytes included
   DcObject* selectedInto = nullptr;
+  DcObject* twinOf = nullptr;  // the DC whose drawing this bitmap receives too
   // Stretches from this bitmap (shared_ptr: the type stays opaque here).
   std::shared_ptr<HalftoneCache> halftoneCache;
 
@@ -82,7 +83,12 @@ struct DcObject : GdiObject {
   PenObject* pen = nullptr;
   int stretchMode = BLACKONWHITE;
   POINT brushOrigin;
+  BitmapObject* twin = nullptr;  // SetDrawingTwin's bitmap; its twinOf is this DC
 };
+
+// The bitmap every drawing call on dc also draws into, while it has the size
+// and depth of the bitmap selected in dc; nullptr otherwise.
+BitmapObject* DrawingTwin(const DcObject& dc);
 
 namespace registry {
 

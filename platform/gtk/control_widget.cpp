@@ -151,7 +151,8 @@ bool ControlWidget::MakeShown() {
   if (!surface_.valid()) return false;
   if (shown_ != nullptr) return true;
   shown_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, surface_.width(), surface_.height());
-  if (cairo_surface_status(shown_) != CAIRO_STATUS_SUCCESS) {
+  if (cairo_surface_status(shown_) != CAIRO_STATUS_SUCCESS ||
+      !overWhite_.Create(surface_.width(), surface_.height())) {
     ReleaseShown();
     return false;
   }
@@ -161,8 +162,7 @@ bool ControlWidget::MakeShown() {
 void ControlWidget::ReleaseShown() {
   if (shown_ != nullptr) cairo_surface_destroy(shown_);
   shown_ = nullptr;
-  overBlack_.clear();
-  overBlack_.shrink_to_fit();
+  overWhite_.Release();
 }
 
 uint32_t ControlWidget::ShownPixel(int x, int y) const {
@@ -217,27 +217,26 @@ void ControlWidget::PaintSurface() {
   ++paints_;
   stale_ = false;
   lastChange_ = ChangedArea{0, 0, surface_.width(), surface_.height()};
-  if (!seeThrough_ || !MakeShown()) {
+  // See-through: one paint over black, drawn the same over white into the
+  // surface's twin, so the control composes each frame once.
+  const bool seeThrough = seeThrough_ && MakeShown();
+  if (seeThrough) {
+    surface_.Fill(kBlack);
+    overWhite_.Fill(kWhite);
+  }
+  if (!seeThrough || !gdi::SetDrawingTwin(surface_.dc(), overWhite_.bitmap())) {
     surface_.Fill(backColor_);
     if (control_ != nullptr) Deliver("paint", [&] { control_->OnPaint(); });
     surface_.MarkDirty();
     return;
   }
-  const size_t bytes = surface_.stride() * static_cast<size_t>(surface_.height());
-  surface_.Fill(kBlack);
   if (control_ != nullptr) Deliver("paint", [&] { control_->OnPaint(); });
-  // The control may have resized its surface while it painted.
+  // A control that resized its surface while it painted left a new, stale one.
   if (!surface_.valid() || shown_ == nullptr) return;
-  overBlack_.assign(surface_.bits(), surface_.bits() + bytes);
-  surface_.Fill(kWhite);
-  if (control_ != nullptr) Deliver("paint", [&] { control_->OnPaint(); });
-  if (!surface_.valid() || shown_ == nullptr ||
-      overBlack_.size() != surface_.stride() * static_cast<size_t>(surface_.height())) {
-    return;
-  }
+  gdi::SetDrawingTwin(surface_.dc(), nullptr);
   cairo_surface_flush(shown_);
   lastChange_ =
-      DeriveSeeThrough(overBlack_.data(), surface_.bits(), surface_.stride(), surface_.width(),
+      DeriveSeeThrough(surface_.bits(), overWhite_.bits(), surface_.stride(), surface_.width(),
                        surface_.height(), cairo_image_surface_get_data(shown_),
                        static_cast<size_t>(cairo_image_surface_get_stride(shown_)));
   cairo_surface_mark_dirty(shown_);

@@ -124,7 +124,7 @@ class ControlWidget final : public host::ControlHost, private host::AsyncReadSin
   host::DownloadService* downloads_ = nullptr;
   DibSurface surface_;
   cairo_surface_t* shown_ = nullptr;  // ARGB32, premultiplied: what see-through shows
-  std::vector<uint8_t> overBlack_;    // the painting over black, rows as the DIB's
+  DibSurface overWhite_;              // the surface's drawing twin: the same painting over white
   bool seeThrough_ = true;
   ChangedArea lastChange_;
   gdi::HPEN pen_ = nullptr;

@@ -26,6 +26,7 @@ class DibSurface {
   int width() const { return view_.width; }
   int height() const { return view_.height; }
   gdi::HDC dc() const { return dc_; }
+  gdi::HBITMAP bitmap() const { return bitmap_; }
   // Valid while the surface exists; call MarkDirty after GDI drew into the bits.
   cairo_surface_t* cairo() const { return cairo_; }
   void MarkDirty() const;

@@ -172,15 +172,15 @@ TEST_F(ControlWidgetTest, SeeThroughShowsTheControlsDrawingAndNothingElse) {
   EXPECT_EQ(host_->ShownPixel(59, 39), 0u);
   EXPECT_EQ(host_->ShownPixel(60, 0), 0u) << "outside";
 
-  // One paint of the host is two of the control, both with a valid DC.
+  // One paint of the host is one of the control, over black, with a valid DC.
   const int paints = host_->PaintCount();
   const size_t before = control_->Count("paint");
   std::vector<uint32_t> erasedTo;
   control_->duringPaint = [&] { erasedTo.push_back(Pixel(30, 30)); };
   host_->Refresh();
   EXPECT_EQ(host_->PaintCount(), paints + 1);
-  EXPECT_EQ(control_->Count("paint"), before + 2);
-  EXPECT_EQ(erasedTo, (std::vector<uint32_t>{0x000000, 0xFFFFFF})) << "over black, then white";
+  EXPECT_EQ(control_->Count("paint"), before + 1);
+  EXPECT_EQ(erasedTo, (std::vector<uint32_t>{0x000000})) << "over black (and white in its twin)";
 
   // The same drawing again changes nothing on the screen; a drawing added
   // changes its own pixels only.
@@ -525,6 +525,68 @@ TEST(ControlWidgetWithTheControl, PlaysAStoredAnimationOnTheGLibLoop) {
     gtk_widget_destroy(window);
   }
   EXPECT_EQ(loop.ArmedTimerCount(), 0u) << "the control stopped its timers";
+  user::DestroyWindowHandle(container);
+}
+
+// A see-through paint composes each frame once: a frame whose disposal
+// changes the canvas after it is drawn (background, previous) shows the same
+// over black and over white, so what lies under its transparent pixels is
+// opaque and what its disposal clears is see-through.
+TEST(ControlWidgetWithTheControl, SeeThroughShowsEveryDisposalAsComposedOnce) {
+  if (!gtktest::EnsureGtk()) GTEST_SKIP() << "no X server (Xvfb) for GTK";
+  const std::vector<testsupport::Rgb> table = {{255, 0, 0}, {0, 0, 255}, {0, 255, 0}, {0, 0, 0}};
+  testsupport::ImageSpec patch;
+  patch.left = 0;
+  patch.top = 0;
+  patch.width = patch.height = 2;
+  patch.pixels = {1, 3, 3, 3};  // blue in the corner, transparent (3) elsewhere
+  testsupport::GifBuilder gif;
+  gif.Header(4, 4, table).Loop(0);
+  gif.Control(1, 2).SolidImage(0, 0, 4, 4, 0);    // red
+  gif.Control(2, 100, 3).Image(patch);            // then back to the background
+  gif.Control(3, 100).SolidImage(2, 2, 2, 2, 2);  // green, then back to what was there
+  gif.Control(1, 100, 3).SolidImage(0, 0, 1, 1, 3);
+  gif.Trailer();
+  const std::vector<uint8_t> bytes = gif.Bytes();
+
+  GLibLoop loop;
+  user::HWND container = user::CreateWindowHandle(loop);
+  {
+    ControlWidget host(container, 4, 4);
+    anigif::ucAniGIF control(host, nullptr);
+    vb::ByteArray array = vb::ByteArray::FromBytes(0, bytes.data(), bytes.size());
+    ASSERT_TRUE(control.LoadAnimatedGIF_Array(array));
+    GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    gtk_container_add(GTK_CONTAINER(window), host.widget());
+    gtk_widget_show_all(window);
+    // Until the animation plays by itself: every frame is built.
+    ASSERT_TRUE(gtktest::Pump([&] { return control.CurrentFrame() == 2; }));
+    control.Action(2);  // pause; each step below is one frame and one paint
+    constexpr uint32_t kRedShown = 0xFFFF0000u, kBlueShown = 0xFF0000FFu, kGreenShown = 0xFF00FF00u,
+                       kClear = 0;
+    struct Expected {
+      int32_t frame;
+      uint32_t corner, inside, lower;  // pixels (0,0), (1,1), (3,3)
+    };
+    const Expected steps[] = {
+        {2, kBlueShown, kRedShown, kRedShown},  // frame 1 under the patch's transparent pixels
+        {3, kClear, kClear, kGreenShown},       // the patch's area back to the background
+        {4, kClear, kClear, kRedShown},         // green gone again: what was there before it
+        {1, kRedShown, kRedShown, kRedShown},
+    };
+    while (control.CurrentFrame() != 1) control.Action(3);
+    for (const Expected& e : steps) {
+      control.Action(3);
+      ASSERT_EQ(control.CurrentFrame(), e.frame);
+      SCOPED_TRACE("frame " + std::to_string(e.frame));
+      EXPECT_EQ(host.ShownPixel(0, 0), e.corner);
+      EXPECT_EQ(host.ShownPixel(1, 1), e.inside);
+      EXPECT_EQ(host.ShownPixel(3, 3), e.lower);
+    }
+    gtk_widget_hide(window);
+    gtk_container_remove(GTK_CONTAINER(window), host.widget());
+    gtk_widget_destroy(window);
+  }
   user::DestroyWindowHandle(container);
 }
 

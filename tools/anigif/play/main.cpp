@@ -137,9 +137,8 @@ int RunPlay(const std::vector<std::string>& argv) {
     gtkhost::ContainerWindow container(GTK_WINDOW(window), loop);
     net::SoupDownloadService downloads;
     gtkhost::ControlWidget host(container.hWnd(), width, height);
-    // Nothing lies behind the control in its own window, and the see-through
-    // host paints each frame twice: a frame that restores the background when
-    // it ends would come out of the second paint changed.
+    // Nothing lies behind the control in its own window: the plain host, which
+    // erases to the back colour, shows the same for less work.
     host.SetSeeThrough(false);
     host.SetDownloadService(&downloads);
     PlayEvents events(loop);
