@@ -87,20 +87,26 @@ size_t HalftoneCache::HeldBytes() const {
 }
 
 void HalftoneCache::Run(const BlitJob& job) {
-  const Key key = KeyOf(job);
-  const bool repeat = seen_ && key == key_;
-  if (!repeat || Columns(job) * Rows(job) * sizeof(uint32_t) > kLimitBytes) {
-    // A first stretch, or one of another geometry: nothing to reuse, and
-    // nothing held for a stretch that may never come again.
-    key_ = key;
-    seen_ = true;
-    held_ = false;
+  if (Columns(job) * Rows(job) * sizeof(uint32_t) > kLimitBytes) {
+    seen_ = held_ = false;
     Release(values_);
     Release(source_);
     Release(colours_);
     Release(changed_);
     Release(tapFirst_);
     Release(tapEnd_);
+    RunHalftone(job);
+    return;
+  }
+  const Key key = KeyOf(job);
+  if (!seen_ || !(key == key_)) {
+    // A first stretch, or one of another geometry: nothing to reuse. The
+    // buffers stay for the next repeat (frames of a strip stretched in turn,
+    // each drawn into a see-through host's twin too, change geometry every
+    // frame).
+    key_ = key;
+    seen_ = true;
+    held_ = false;
     RunHalftone(job);
     return;
   }

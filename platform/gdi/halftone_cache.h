@@ -29,10 +29,11 @@ class HalftoneCache {
   // (not a snapshot of them).
   void Run(const BlitJob& job);
 
-  // Bytes held for cached values and the source copy (0 until a repeat).
+  // Bytes held for values and the source copy: 0 until a repeat, then kept
+  // (and reused) until a stretch too large to cache.
   size_t HeldBytes() const;
 
-  // Stretches whose values are held at most this many bytes; larger ones run uncached.
+  // Stretches whose values would take more bytes run uncached and let every buffer go.
   static constexpr size_t kLimitBytes = size_t{16} << 20;
 
  private:

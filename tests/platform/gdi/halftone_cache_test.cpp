@@ -140,7 +140,7 @@ size_t HeldBytes(const Dib& src) {
   return b != nullptr && b->halftoneCache ? b->halftoneCache->HeldBytes() : 0;
 }
 
-TEST(HalftoneCache, HoldsValuesOnlyForARepeatedGeometry) {
+TEST(HalftoneCache, HoldsValuesOnlyForARepeatedStretchAndLetsGoOfAHugeOne) {
   const Geometry& g = kGeometries[0];
   Dib src(g.sw, g.sh, 24);
   Dib dst(g.dw, g.dh, 32);
@@ -148,12 +148,21 @@ TEST(HalftoneCache, HoldsValuesOnlyForARepeatedGeometry) {
   EXPECT_EQ(HeldBytes(src), 0u) << "a single stretch holds nothing";
   Stretch(dst, src, g, gdi::SRCCOPY);
   const size_t values = size_t{4} * static_cast<size_t>(g.cx) * static_cast<size_t>(g.cy);
-  EXPECT_GE(HeldBytes(src), values);
-  EXPECT_LE(HeldBytes(src), 2 * values) << "values and the source bytes read, no more";
-  Geometry other = g;
-  other.cx -= 1;
-  Stretch(dst, src, other, gdi::SRCCOPY);
-  EXPECT_EQ(HeldBytes(src), 0u) << "another geometry lets the values go";
+  const size_t held = HeldBytes(src);
+  EXPECT_GE(held, values);
+  EXPECT_LE(held, 2 * values) << "values and the source bytes read, no more";
+  Geometry smaller = g;
+  smaller.cx -= 9;
+  for (int i = 0; i < 3; ++i) {
+    Stretch(dst, src, i % 2 == 0 ? smaller : g, gdi::SRCCOPY);
+    EXPECT_EQ(HeldBytes(src), held) << "geometries in turn reuse the same buffers";
+  }
+  // Values of 2048 x 2049 pixels take more than the limit.
+  Dib huge(2048, 2049, 32);
+  const Geometry large{"huge", g.sw, g.sh, 2048, 2049, 0, 0, 2048, 2049, 0, 0, g.sw, g.sh};
+  Stretch(huge, src, large, gdi::SRCCOPY);
+  Stretch(huge, src, large, gdi::SRCCOPY);
+  EXPECT_EQ(HeldBytes(src), 0u);
 }
 
 }  // namespace
