@@ -1,4 +1,5 @@
 // Unscaled and nearest-neighbour blits, a row at a time.
+#include <cstdint>
 #include <vector>
 
 #include "platform/gdi/blit_job.h"
@@ -6,6 +7,17 @@
 #include "platform/gdi/row_kernels.h"
 
 namespace gdi {
+namespace {
+
+void PrefetchBytes(const uint8_t* first, const uint8_t* end) {
+  constexpr uintptr_t kLine = 64;
+  const uintptr_t last = reinterpret_cast<uintptr_t>(end - 1);
+  for (uintptr_t a = reinterpret_cast<uintptr_t>(first) & ~(kLine - 1); a <= last; a += kLine) {
+    __builtin_prefetch(reinterpret_cast<const void*>(a));
+  }
+}
+
+}  // namespace
 
 void RunNearest(const BlitJob& job) {
   const int count = static_cast<int>(job.jx.end - job.jx.first);
@@ -31,10 +43,24 @@ void RunNearest(const BlitJob& job) {
   RowKernel kernel;
   if (unscaled && runStep == 1 && FastPathsEnabled() &&
       kernel.Prepare(*job.src, *job.dst, job.rop, convert.Translation())) {
-    for (int64_t i = job.jy.first; i < job.jy.end; ++i) {
+    const auto sourceRow = [&](int64_t i) {
       const int64_t k = job.ay.Scaled() ? job.ay.NearestStep(i) : i;
-      kernel.Run(job.src->Row(static_cast<int>(job.ay.SourceAt(k))), runFirst,
-                 job.dst->Row(static_cast<int>(job.ay.DestAt(i))), firstColumn, count);
+      return job.src->Row(static_cast<int>(job.ay.SourceAt(k)));
+    };
+    // The run's bytes in a source row. A frame in the strip is a short run in
+    // long rows, which the hardware does not see as a stream: the rows ahead
+    // are asked for. Runs over most of their rows are left to the hardware.
+    const size_t runStart = static_cast<size_t>(runFirst) * job.src->bitCount / 8;
+    const size_t runEnd = (static_cast<size_t>(runFirst + count) * job.src->bitCount + 7) / 8;
+    const bool prefetch = 2 * (runEnd - runStart) < job.src->stride;
+    constexpr int64_t kRowsAhead = 4;
+    for (int64_t i = job.jy.first; i < job.jy.end; ++i) {
+      if (prefetch && i + kRowsAhead < job.jy.end) {
+        const uint8_t* ahead = sourceRow(i + kRowsAhead);
+        PrefetchBytes(ahead + runStart, ahead + runEnd);
+      }
+      kernel.Run(sourceRow(i), runFirst, job.dst->Row(static_cast<int>(job.ay.DestAt(i))),
+                 firstColumn, count);
     }
     return;
   }
