@@ -1,4 +1,5 @@
 // Unscaled and nearest-neighbour blits, a row at a time.
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -49,16 +50,22 @@ void RunNearest(const BlitJob& job) {
     };
     // The run's bytes in a source row. A frame in the strip is a short run in
     // long rows, which the hardware does not see as a stream: the rows ahead
-    // are asked for. Runs over most of their rows are left to the hardware.
+    // are asked for, the first ones before the loop. Runs over most of their
+    // rows are left to the hardware.
     const size_t runStart = static_cast<size_t>(runFirst) * job.src->bitCount / 8;
     const size_t runEnd = (static_cast<size_t>(runFirst + count) * job.src->bitCount + 7) / 8;
-    const bool prefetch = 2 * (runEnd - runStart) < job.src->stride;
-    constexpr int64_t kRowsAhead = 4;
+    const bool prefetch = runEnd > runStart && 2 * (runEnd - runStart) < job.src->stride;
+    constexpr int64_t kRowsAhead = 8;
+    const auto ask = [&](int64_t i) {
+      const uint8_t* row = sourceRow(i);
+      PrefetchBytes(row + runStart, row + runEnd);
+    };
+    for (int64_t i = job.jy.first; prefetch && i < std::min(job.jy.end, job.jy.first + kRowsAhead);
+         ++i) {
+      ask(i);
+    }
     for (int64_t i = job.jy.first; i < job.jy.end; ++i) {
-      if (prefetch && i + kRowsAhead < job.jy.end) {
-        const uint8_t* ahead = sourceRow(i + kRowsAhead);
-        PrefetchBytes(ahead + runStart, ahead + runEnd);
-      }
+      if (prefetch && i + kRowsAhead < job.jy.end) ask(i + kRowsAhead);
       kernel.Run(sourceRow(i), runFirst, job.dst->Row(static_cast<int>(job.ay.DestAt(i))),
                  firstColumn, count);
     }
