@@ -48,13 +48,16 @@ void RunNearest(const BlitJob& job) {
       const int64_t k = job.ay.Scaled() ? job.ay.NearestStep(i) : i;
       return job.src->Row(static_cast<int>(job.ay.SourceAt(k)));
     };
-    // The run's bytes in a source row. A frame in the strip is a short run in
-    // long rows, which the hardware does not see as a stream: the rows ahead
-    // are asked for, the first ones before the loop. Runs over most of their
-    // rows are left to the hardware.
+    // The run's bytes in a source row. A small frame in the strip is a few
+    // cache lines in each of its long rows, which the hardware does not see as
+    // a stream: the rows ahead are asked for, the first ones before the loop.
+    // Longer runs are streams the hardware follows, and asking for them as
+    // well only slows their loads.
     const size_t runStart = static_cast<size_t>(runFirst) * job.src->bitCount / 8;
     const size_t runEnd = (static_cast<size_t>(runFirst + count) * job.src->bitCount + 7) / 8;
-    const bool prefetch = runEnd > runStart && 2 * (runEnd - runStart) < job.src->stride;
+    constexpr size_t kShortRun = 256;
+    const bool prefetch = runEnd > runStart && runEnd - runStart <= kShortRun &&
+                          2 * (runEnd - runStart) < job.src->stride;
     constexpr int64_t kRowsAhead = 8;
     const auto ask = [&](int64_t i) {
       const uint8_t* row = sourceRow(i);
