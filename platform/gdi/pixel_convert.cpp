@@ -116,6 +116,7 @@ void WriteRowWith(int bitCount, uint8_t* row, int x0, int count, const uint32_t*
 }  // namespace
 
 void WriteRow(int bitCount, uint8_t* row, int x0, int count, const uint32_t* values, Rop rop) {
+  if (count <= 0) return;  // nothing to write, and values may be no array at all
   switch (rop) {
     case Rop::Copy:
       if (bitCount == 32) {
