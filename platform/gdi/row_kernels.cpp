@@ -296,30 +296,31 @@ void RunLookup(const RowKernel& k, const uint8_t* src, int sx, uint8_t* dst, int
   int n = 0;
   if constexpr (DstBits == 32) {
     uint32_t* __restrict d = reinterpret_cast<uint32_t*>(dst) + dx;
+#if defined(__SSE2__)
+    // Four lookups gathered into a vector: one load and one store of the target
+    // per four. Two fours a step: the speed of a one-four loop hangs on where
+    // it lands in the code.
+    const __m128i mask = _mm_set1_epi32(static_cast<int>(kColourMask));
+    const auto four = [&](int at) {
+      const __m128i v =
+          _mm_setr_epi32(static_cast<int>(t[s[at]]), static_cast<int>(t[s[at + 1]]),
+                         static_cast<int>(t[s[at + 2]]), static_cast<int>(t[s[at + 3]]));
+      __m128i* p = reinterpret_cast<__m128i*>(d + at);
+      // Table values are colours already: a copy stores them as they are.
+      _mm_storeu_si128(p, R == Rop::Copy ? v
+                          : R == Rop::And
+                              ? _mm_and_si128(_mm_loadu_si128(p), v)
+                              : _mm_and_si128(_mm_or_si128(_mm_loadu_si128(p), v), mask));
+    };
+    for (; n + 8 <= count; n += 8) {
+      four(n);
+      four(n + 4);
+    }
+    for (; n + 4 <= count; n += 4) four(n);
+#endif
     if constexpr (R == Rop::Copy) {
-#if defined(__SSE2__)
-      for (; n + 4 <= count; n += 4) {
-        _mm_storeu_si128(
-            reinterpret_cast<__m128i*>(d + n),
-            _mm_setr_epi32(static_cast<int>(t[s[n]]), static_cast<int>(t[s[n + 1]]),
-                           static_cast<int>(t[s[n + 2]]), static_cast<int>(t[s[n + 3]])));
-      }
-#endif
-      for (; n < count; ++n) d[n] = t[s[n]];  // table values are colours already
+      for (; n < count; ++n) d[n] = t[s[n]];
     } else {
-#if defined(__SSE2__)
-      // Four lookups gathered into a vector: one load and one store of the target per four.
-      const __m128i mask = _mm_set1_epi32(static_cast<int>(kColourMask));
-      for (; n + 4 <= count; n += 4) {
-        const __m128i v =
-            _mm_setr_epi32(static_cast<int>(t[s[n]]), static_cast<int>(t[s[n + 1]]),
-                           static_cast<int>(t[s[n + 2]]), static_cast<int>(t[s[n + 3]]));
-        __m128i* p = reinterpret_cast<__m128i*>(d + n);
-        const __m128i old = _mm_loadu_si128(p);
-        _mm_storeu_si128(
-            p, R == Rop::And ? _mm_and_si128(old, v) : _mm_and_si128(_mm_or_si128(old, v), mask));
-      }
-#endif
       for (; n < count; ++n) d[n] = Combine<R>(d[n], t[s[n]]) & kColourMask;
     }
   } else if constexpr (DstBits == 8) {
