@@ -1,4 +1,6 @@
 // Unscaled and nearest-neighbour blits, a row at a time.
+#include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include "platform/gdi/blit_job.h"
@@ -6,6 +8,17 @@
 #include "platform/gdi/row_kernels.h"
 
 namespace gdi {
+namespace {
+
+void PrefetchBytes(const uint8_t* first, const uint8_t* end) {
+  constexpr uintptr_t kLine = 64;
+  const uintptr_t last = reinterpret_cast<uintptr_t>(end - 1);
+  for (uintptr_t a = reinterpret_cast<uintptr_t>(first) & ~(kLine - 1); a <= last; a += kLine) {
+    __builtin_prefetch(reinterpret_cast<const void*>(a));
+  }
+}
+
+}  // namespace
 
 void RunNearest(const BlitJob& job) {
   const int count = static_cast<int>(job.jx.end - job.jx.first);
@@ -31,10 +44,33 @@ void RunNearest(const BlitJob& job) {
   RowKernel kernel;
   if (unscaled && runStep == 1 && FastPathsEnabled() &&
       kernel.Prepare(*job.src, *job.dst, job.rop, convert.Translation())) {
-    for (int64_t i = job.jy.first; i < job.jy.end; ++i) {
+    const auto sourceRow = [&](int64_t i) {
       const int64_t k = job.ay.Scaled() ? job.ay.NearestStep(i) : i;
-      kernel.Run(job.src->Row(static_cast<int>(job.ay.SourceAt(k))), runFirst,
-                 job.dst->Row(static_cast<int>(job.ay.DestAt(i))), firstColumn, count);
+      return job.src->Row(static_cast<int>(job.ay.SourceAt(k)));
+    };
+    // The run's bytes in a source row. A small frame in the strip is a few
+    // cache lines in each of its long rows, which the hardware does not see as
+    // a stream: the rows ahead are asked for, the first ones before the loop.
+    // Longer runs are streams the hardware follows, and asking for them as
+    // well only slows their loads.
+    const size_t runStart = static_cast<size_t>(runFirst) * job.src->bitCount / 8;
+    const size_t runEnd = (static_cast<size_t>(runFirst + count) * job.src->bitCount + 7) / 8;
+    constexpr size_t kShortRun = 256;
+    const bool prefetch = runEnd > runStart && runEnd - runStart <= kShortRun &&
+                          2 * (runEnd - runStart) < job.src->stride;
+    constexpr int64_t kRowsAhead = 8;
+    const auto ask = [&](int64_t i) {
+      const uint8_t* row = sourceRow(i);
+      PrefetchBytes(row + runStart, row + runEnd);
+    };
+    for (int64_t i = job.jy.first; prefetch && i < std::min(job.jy.end, job.jy.first + kRowsAhead);
+         ++i) {
+      ask(i);
+    }
+    for (int64_t i = job.jy.first; i < job.jy.end; ++i) {
+      if (prefetch && i + kRowsAhead < job.jy.end) ask(i + kRowsAhead);
+      kernel.Run(sourceRow(i), runFirst, job.dst->Row(static_cast<int>(job.ay.DestAt(i))),
+                 firstColumn, count);
     }
     return;
   }

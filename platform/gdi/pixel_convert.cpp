@@ -52,7 +52,23 @@ void WriteRowWith(int bitCount, uint8_t* row, int x0, int count, const uint32_t*
     }
     case 24: {
       uint8_t* d = row + 3 * static_cast<size_t>(x0);
-      for (int n = 0; n < count; ++n, d += 3) {
+      int n = 0;
+      // Eight pixels are three whole 64-bit words of the row.
+      for (; n + 8 <= count; n += 8, d += 24) {
+        const uint64_t v0 = v[n] & 0xFFFFFFu, v1 = v[n + 1] & 0xFFFFFFu, v2 = v[n + 2] & 0xFFFFFFu,
+                       v3 = v[n + 3] & 0xFFFFFFu, v4 = v[n + 4] & 0xFFFFFFu,
+                       v5 = v[n + 5] & 0xFFFFFFu, v6 = v[n + 6] & 0xFFFFFFu,
+                       v7 = v[n + 7] & 0xFFFFFFu;
+        const uint64_t w[3] = {v0 | v1 << 24 | v2 << 48, v2 >> 16 | v3 << 8 | v4 << 32 | v5 << 56,
+                               v5 >> 8 | v6 << 16 | v7 << 40};
+        for (int k = 0; k < 3; ++k) {
+          uint64_t old;
+          std::memcpy(&old, d + 8 * k, sizeof old);
+          const uint64_t out = combine(old, w[k]);
+          std::memcpy(d + 8 * k, &out, sizeof out);
+        }
+      }
+      for (; n < count; ++n, d += 3) {
         const uint32_t old = uint32_t{d[0]} | (uint32_t{d[1]} << 8) | (uint32_t{d[2]} << 16);
         const uint32_t out = combine(old, v[n]);
         d[0] = static_cast<uint8_t>(out);
@@ -71,6 +87,22 @@ void WriteRowWith(int bitCount, uint8_t* row, int x0, int count, const uint32_t*
       for (; n < count && (x & 7) != 0; ++n, ++x) {
         StorePixel(1, row, x, combine(LoadPixel(1, row, x), v[n]));
       }
+#if defined(__SSE2__)
+      // Sixteen values' low bits gathered by moving each to its lane's sign.
+      for (; n + 16 <= count; n += 16, x += 16) {
+        const auto bits = [&](int at) {
+          return _mm_slli_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(v + n + at)), 31);
+        };
+        const __m128i bytes =
+            _mm_packs_epi16(_mm_packs_epi32(bits(0), bits(4)), _mm_packs_epi32(bits(8), bits(12)));
+        const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(bytes));
+        uint8_t* out = row + (x >> 3);
+        out[0] = static_cast<uint8_t>(
+            combine(unsigned{out[0]}, unsigned{kPatterns.reverse[mask & 0xFF]}));
+        out[1] =
+            static_cast<uint8_t>(combine(unsigned{out[1]}, unsigned{kPatterns.reverse[mask >> 8]}));
+      }
+#endif
       for (; n + 8 <= count; n += 8, x += 8) {
         unsigned packed = 0;
         for (int b = 0; b < 8; ++b) packed |= (v[n + b] & 1u) << (7 - b);
@@ -84,19 +116,20 @@ void WriteRowWith(int bitCount, uint8_t* row, int x0, int count, const uint32_t*
 }  // namespace
 
 void WriteRow(int bitCount, uint8_t* row, int x0, int count, const uint32_t* values, Rop rop) {
+  if (count <= 0) return;  // nothing to write, and values may be no array at all
   switch (rop) {
     case Rop::Copy:
       if (bitCount == 32) {
         std::memcpy(reinterpret_cast<uint32_t*>(row) + x0, values, sizeof(uint32_t) * count);
         return;
       }
-      WriteRowWith(bitCount, row, x0, count, values, [](uint32_t, uint32_t s) { return s; });
+      WriteRowWith(bitCount, row, x0, count, values, [](auto, auto s) { return s; });
       return;
     case Rop::And:
-      WriteRowWith(bitCount, row, x0, count, values, [](uint32_t d, uint32_t s) { return d & s; });
+      WriteRowWith(bitCount, row, x0, count, values, [](auto d, auto s) { return d & s; });
       return;
     case Rop::Or:
-      WriteRowWith(bitCount, row, x0, count, values, [](uint32_t d, uint32_t s) { return d | s; });
+      WriteRowWith(bitCount, row, x0, count, values, [](auto d, auto s) { return d | s; });
       return;
   }
 }

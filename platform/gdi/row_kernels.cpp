@@ -34,6 +34,16 @@ inline void Store64(uint8_t* p, uint64_t v) {
   std::memcpy(p, &v, sizeof v);
 }
 
+#if defined(__SSE2__)
+// Source lanes v (top bytes zero) combined into the target's lanes.
+template <Rop R>
+inline __m128i Combine128(__m128i d, __m128i v, __m128i colourMask) {
+  if constexpr (R == Rop::Copy) return v;
+  if constexpr (R == Rop::And) return _mm_and_si128(d, v);
+  return _mm_or_si128(_mm_and_si128(d, colourMask), v);
+}
+#endif
+
 // One pixel the general way: its translated (or colour) value combined into
 // the destination pixel.
 // Depths as template arguments: the pixel access then has no switch.
@@ -90,6 +100,45 @@ template <Rop R>
 inline void PatternInto32(const TwoValues& k, unsigned pattern, uint32_t* __restrict d) {
   const uint32_t* __restrict m = kPatterns.expand32[pattern];
   for (int j = 0; j < 8; ++j) d[j] = Combine<R>(d[j], k.a ^ (k.ab & m[j])) & kColourMask;
+}
+
+// Eight times four pixels of one value. Under AND black clears the pixels,
+// under AND white and OR black only their top bytes: where the target already
+// holds that, the pixels are read and not written (a surface erased to black
+// under the opaque part of a mask, the transparent parts of a mask).
+template <Rop R>
+inline void UniformInto32(uint32_t value, uint32_t* d) {
+  value &= kColourMask;
+#if defined(__SSE2__)
+  const __m128i v = _mm_set1_epi32(static_cast<int>(value));
+  const __m128i mask = _mm_set1_epi32(static_cast<int>(kColourMask));
+  __m128i* p = reinterpret_cast<__m128i*>(d);
+  if constexpr (R == Rop::Copy) {
+#pragma GCC unroll 8
+    for (int j = 0; j < 8; ++j) _mm_storeu_si128(p + j, v);
+    return;
+  }
+  const bool clears = R == Rop::And && value == 0;
+  const bool keepsColour = (R == Rop::And && value == kColourMask) || (R == Rop::Or && value == 0);
+  if (clears || keepsColour) {
+    __m128i any = _mm_loadu_si128(p);
+#pragma GCC unroll 8
+    for (int j = 1; j < 8; ++j) any = _mm_or_si128(any, _mm_loadu_si128(p + j));
+    // The bits the combine would clear: all of them, or the top bytes.
+    if (keepsColour) any = _mm_andnot_si128(mask, any);
+    if (_mm_movemask_epi8(_mm_cmpeq_epi8(any, _mm_setzero_si128())) == 0xFFFF) return;
+  }
+  if (clears) {
+#pragma GCC unroll 8
+    for (int j = 0; j < 8; ++j) _mm_storeu_si128(p + j, v);
+  } else {
+#pragma GCC unroll 8
+    for (int j = 0; j < 8; ++j)
+      _mm_storeu_si128(p + j, Combine128<R>(_mm_loadu_si128(p + j), v, mask));
+  }
+#else
+  for (int j = 0; j < 32; ++j) d[j] = Combine<R>(d[j], value) & kColourMask;
+#endif
 }
 
 // Whether combining v leaves 24-bit pixels as they are (white under AND, black
@@ -198,6 +247,42 @@ void RunPattern(const RowKernel& k, const uint8_t* src, int sx, uint8_t* dst, in
     }
   }
 #endif
+  if constexpr (DstBits == 32 && S != RowKernel::PatternSource::Compare) {
+    // A mask is mostly whole runs of one value: 32 pixels of one pattern bit
+    // are filled with that value, without the per-pixel select.
+    uint32_t* d = reinterpret_cast<uint32_t*>(dst) + dx;
+    const auto block = [&](unsigned p0, unsigned p1, unsigned p2, unsigned p3) {
+      if ((p0 | p1 | p2 | p3) == 0) {
+        UniformInto32<R>(values.a, d + n);
+      } else if ((p0 & p1 & p2 & p3) == 0xFF) {
+        UniformInto32<R>(values.a ^ values.ab, d + n);
+      } else {
+        put(p0, n);
+        put(p1, n + 8);
+        put(p2, n + 16);
+        put(p3, n + 24);
+      }
+    };
+    if (S == RowKernel::PatternSource::OneBit && ((sx + n) & 7) == 0) {
+      // Whole source bytes: four patterns in one load.
+      const uint8_t* bytes = src + ((sx + n) >> 3);
+      for (; n + 32 <= count; n += 32, bytes += 4) {
+        uint32_t word;
+        std::memcpy(&word, bytes, sizeof word);
+        if (word == 0) {
+          UniformInto32<R>(values.a, d + n);
+        } else if (word == ~uint32_t{0}) {
+          UniformInto32<R>(values.a ^ values.ab, d + n);
+        } else {
+          block(bytes[0], bytes[1], bytes[2], bytes[3]);
+        }
+      }
+    }
+    for (; n + 32 <= count; n += 32) {
+      block(PatternAt<S>(k, src, sx + n), PatternAt<S>(k, src, sx + n + 8),
+            PatternAt<S>(k, src, sx + n + 16), PatternAt<S>(k, src, sx + n + 24));
+    }
+  }
   for (; n + 8 <= count; n += 8) put(PatternAt<S>(k, src, sx + n), n);
   if (n < count) PartialInto<S, DstBits, R>(k, values, src, sx + n, dst, dx + n, count - n);
 }
@@ -211,30 +296,31 @@ void RunLookup(const RowKernel& k, const uint8_t* src, int sx, uint8_t* dst, int
   int n = 0;
   if constexpr (DstBits == 32) {
     uint32_t* __restrict d = reinterpret_cast<uint32_t*>(dst) + dx;
+#if defined(__SSE2__)
+    // Four lookups gathered into a vector: one load and one store of the target
+    // per four. Two fours a step: the speed of a one-four loop hangs on where
+    // it lands in the code.
+    const __m128i mask = _mm_set1_epi32(static_cast<int>(kColourMask));
+    const auto four = [&](int at) {
+      const __m128i v =
+          _mm_setr_epi32(static_cast<int>(t[s[at]]), static_cast<int>(t[s[at + 1]]),
+                         static_cast<int>(t[s[at + 2]]), static_cast<int>(t[s[at + 3]]));
+      __m128i* p = reinterpret_cast<__m128i*>(d + at);
+      // Table values are colours already: a copy stores them as they are.
+      _mm_storeu_si128(p, R == Rop::Copy ? v
+                          : R == Rop::And
+                              ? _mm_and_si128(_mm_loadu_si128(p), v)
+                              : _mm_and_si128(_mm_or_si128(_mm_loadu_si128(p), v), mask));
+    };
+    for (; n + 8 <= count; n += 8) {
+      four(n);
+      four(n + 4);
+    }
+    for (; n + 4 <= count; n += 4) four(n);
+#endif
     if constexpr (R == Rop::Copy) {
-#if defined(__SSE2__)
-      for (; n + 4 <= count; n += 4) {
-        _mm_storeu_si128(
-            reinterpret_cast<__m128i*>(d + n),
-            _mm_setr_epi32(static_cast<int>(t[s[n]]), static_cast<int>(t[s[n + 1]]),
-                           static_cast<int>(t[s[n + 2]]), static_cast<int>(t[s[n + 3]])));
-      }
-#endif
-      for (; n < count; ++n) d[n] = t[s[n]];  // table values are colours already
+      for (; n < count; ++n) d[n] = t[s[n]];
     } else {
-#if defined(__SSE2__)
-      // Four lookups gathered into a vector: one load and one store of the target per four.
-      const __m128i mask = _mm_set1_epi32(static_cast<int>(kColourMask));
-      for (; n + 4 <= count; n += 4) {
-        const __m128i v =
-            _mm_setr_epi32(static_cast<int>(t[s[n]]), static_cast<int>(t[s[n + 1]]),
-                           static_cast<int>(t[s[n + 2]]), static_cast<int>(t[s[n + 3]]));
-        __m128i* p = reinterpret_cast<__m128i*>(d + n);
-        const __m128i old = _mm_loadu_si128(p);
-        _mm_storeu_si128(
-            p, R == Rop::And ? _mm_and_si128(old, v) : _mm_and_si128(_mm_or_si128(old, v), mask));
-      }
-#endif
       for (; n < count; ++n) d[n] = Combine<R>(d[n], t[s[n]]) & kColourMask;
     }
   } else if constexpr (DstBits == 8) {
@@ -259,28 +345,41 @@ void RunLookup(const RowKernel& k, const uint8_t* src, int sx, uint8_t* dst, int
 
 // ---- colour sources into colour destinations ----
 
+#if defined(__SSE2__)
+// Four 24-bit pixels as 32-bit lanes with zero top bytes, from two 8-byte
+// loads (pixels 0 and 1 at p, 2 and 3 at p + 6; bytes up to p + 13 are read).
+// Each 64-bit half holds a pair: the first pixel stays, the second moves up a
+// byte. Loads and logic, one shuffle: the shuffle units bound the older
+// byte-shift form.
+inline __m128i FourFrom24(const uint8_t* p, __m128i first, __m128i second) {
+  const __m128i x = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)),
+                                       _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + 6)));
+  return _mm_or_si128(_mm_and_si128(x, first), _mm_and_si128(_mm_slli_epi64(x, 8), second));
+}
+
+#endif
+
 template <Rop R>
 void Run24To32(const RowKernel& k, const uint8_t* src, int sx, uint8_t* dst, int dx, int count) {
   int n = 0;
 #if defined(__SSE2__)
   const uint8_t* s = src + 3 * static_cast<size_t>(sx);
   uint32_t* d = reinterpret_cast<uint32_t*>(dst) + dx;
-  // Four pixels from a 16-byte load; n + 6 <= count keeps the load inside the run.
   const __m128i mask = _mm_set1_epi32(static_cast<int>(kColourMask));
-  for (; n + 6 <= count; n += 4) {
-    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 3 * n));
-    const __m128i lo = _mm_unpacklo_epi32(x, _mm_srli_si128(x, 3));
-    const __m128i hi = _mm_unpacklo_epi32(_mm_srli_si128(x, 6), _mm_srli_si128(x, 9));
-    const __m128i v = _mm_and_si128(_mm_unpacklo_epi64(lo, hi), mask);
-    __m128i* p = reinterpret_cast<__m128i*>(d + n);
-    if constexpr (R == Rop::Copy) {
-      _mm_storeu_si128(p, v);
-    } else if constexpr (R == Rop::And) {
-      _mm_storeu_si128(p, _mm_and_si128(_mm_loadu_si128(p), v));
-    } else {
-      _mm_storeu_si128(p, _mm_and_si128(_mm_or_si128(_mm_loadu_si128(p), v), mask));
-    }
+  const __m128i first = _mm_set1_epi64x(0xFFFFFF), second = _mm_set1_epi64x(0xFFFFFF00000000);
+  const auto four = [&](const uint8_t* from, uint32_t* to) {
+    __m128i* p = reinterpret_cast<__m128i*>(to);
+    const __m128i v = FourFrom24(from, first, second);
+    _mm_storeu_si128(p, Combine128<R>(R == Rop::Copy ? v : _mm_loadu_si128(p), v, mask));
+  };
+  // Eight pixels a step: a body of one four is short enough for its speed to
+  // hang on where the loop lands in the code. The last load ends at byte
+  // 3 n + 25, inside the run while n + 9 <= count.
+  for (; n + 9 <= count; n += 8) {
+    four(s + 3 * n, d + n);
+    four(s + 3 * n + 12, d + n + 4);
   }
+  for (; n + 5 <= count; n += 4) four(s + 3 * n, d + n);  // its loads end at byte 3 n + 13
 #endif
   for (; n < count; ++n) OnePixel<24, 32, R>(k, src, sx + n, dst, dx + n);
 }

@@ -4,6 +4,7 @@
 #include "platform/headless/headless_host.h"
 
 #include <algorithm>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 
@@ -115,14 +116,34 @@ void HeadlessHost::Paint() {
     bool& flag;
     ~Guard() { flag = false; }
   } guard{painting_ = true};
-  gdi::RECT all{0, 0, width_, height_};
-  gdi::HBRUSH brush = gdi::CreateSolidBrush(ResolveColor(backColor_));
-  if (brush != nullptr) {
-    gdi::FillRect(dc_, &all, brush);
-    gdi::DeleteObject(brush);
-  }
+  Erase();
   ++paints_;
   if (control_ != nullptr) faults_.Run("paint", [&] { control_->OnPaint(); });
+}
+
+void HeadlessHost::Erase() {
+  const gdi::COLORREF color = ResolveColor(backColor_);
+  if (view_.bits == nullptr || gdi::GetSelectedBitmap(dc_) != bitmap_) {
+    // No surface of its own in the DC: the fill goes wherever the DC draws.
+    gdi::RECT all{0, 0, width_, height_};
+    gdi::HBRUSH brush = gdi::CreateSolidBrush(color);
+    if (brush != nullptr) {
+      gdi::FillRect(dc_, &all, brush);
+      gdi::DeleteObject(brush);
+    }
+    return;
+  }
+  // The surface's own pixels, written straight: the erase is a whole pass over
+  // the surface before every paint. The pixel is 0x00RRGGBB, top byte clear.
+  const uint32_t pixel = ((color & 0xFFu) << 16) | (color & 0xFF00u) | ((color >> 16) & 0xFFu);
+  const size_t rowBytes = static_cast<size_t>(view_.width) * sizeof pixel;
+  const auto row = [&](int y) { return view_.bits + static_cast<size_t>(y) * view_.stride; };
+  if (pixel == 0 && view_.stride == rowBytes) {
+    std::memset(view_.bits, 0, rowBytes * static_cast<size_t>(view_.height));
+    return;
+  }
+  std::fill_n(reinterpret_cast<uint32_t*>(row(0)), view_.width, pixel);
+  for (int y = 1; y < view_.height; ++y) std::memcpy(row(y), row(0), rowBytes);
 }
 
 void HeadlessHost::Refresh() {

@@ -112,6 +112,7 @@ class HeadlessHost final : public host::ControlHost {
   void CreateSurface(int widthPx, int heightPx);
   void DestroySurface();
   void Resize(int widthPx, int heightPx);  // surface, then the resize notification
+  void Erase();                            // the surface to the back colour
   void RecreatePen();
   float Convert(float value, host::ScaleUnit from, host::ScaleUnit to) const;
 

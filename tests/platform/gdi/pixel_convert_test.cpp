@@ -1,8 +1,11 @@
 // Reading a row's colours in runs (forwards, backwards, every few pixels) gives
 // each pixel's colour as read one by one, for every depth, start and length:
 // the vector and byte-at-a-time reads must neither shift nor run past the run.
+// Writing a row of values by each rop gives what storing them one by one does,
+// and leaves every byte outside the run as it was.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
 #include <vector>
 
@@ -43,6 +46,43 @@ TEST(ReadColours, RunsMatchPixelByPixelReads) {
             }
             ASSERT_EQ(out[count], 0xDEADBEEFu) << "wrote past the run";
           }
+        }
+      }
+    }
+  }
+}
+
+// A pixel combined by rop the way a row write defines it: the value's bits
+// beyond the depth are dropped, a 32-bit pixel's top byte is cleared.
+void StoreCombined(int bits, uint8_t* row, int x, uint32_t value, gdi::Rop rop) {
+  const uint32_t old =
+      bits == 32 ? reinterpret_cast<const uint32_t*>(row)[x] : gdi::LoadPixel(bits, row, x);
+  uint32_t out = value;
+  if (rop == gdi::Rop::And) out = old & value;
+  if (rop == gdi::Rop::Or) out = old | value;
+  gdi::StorePixel(bits, row, x, out);
+}
+
+TEST(WriteRow, MatchesPixelByPixelStoresForEveryRop) {
+  std::mt19937 rng(11);
+  constexpr int kWidth = 90;
+  for (int bits : {1, 8, 24, 32}) {
+    const size_t rowBytes = (static_cast<size_t>(kWidth) * bits + 7) / 8 + 8;
+    for (const gdi::Rop rop : {gdi::Rop::Copy, gdi::Rop::And, gdi::Rop::Or}) {
+      for (int x0 = 0; x0 < 19; ++x0) {
+        for (int count = 0; x0 + count <= kWidth; count += count < 40 ? 1 : 13) {
+          std::vector<uint8_t> row(rowBytes);
+          for (auto& b : row) b = static_cast<uint8_t>(rng());
+          std::vector<uint32_t> values(count);
+          const uint32_t valueMask = bits == 32 ? 0xFFFFFFu : (1u << bits) - 1;
+          for (auto& v : values) v = rng() & valueMask;
+          std::vector<uint8_t> expected = row;
+          for (int n = 0; n < count; ++n) {
+            StoreCombined(bits, expected.data(), x0 + n, values[n], rop);
+          }
+          gdi::WriteRow(bits, row.data(), x0, count, values.data(), rop);
+          ASSERT_EQ(row, expected) << bits << " bits, rop " << static_cast<int>(rop) << " x0 " << x0
+                                   << " count " << count;
         }
       }
     }

@@ -1,12 +1,16 @@
 // The fused row kernels of unscaled blits against the general row conversion:
 // every pair of depths, every rop, palettes of every shape the kernels tell
 // apart, many widths and offsets (byte-aligned or not), clipped and mirrored
-// blits. The whole pixel memory must match, padding included.
+// blits, sources of noise and of long runs of one value (a mask's opaque and
+// transparent areas), targets of noise and erased ones (black runs, top bytes
+// clear). The whole pixel memory must match, padding included.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <string>
+#include <utility>
 
 #include "platform/gdi/fast_paths.h"
 #include "platform/gdi/gdi_objects.h"
@@ -84,7 +88,7 @@ struct Geometry {
 // Plain copies of many widths from and to many column offsets.
 std::vector<Geometry> Geometries() {
   std::vector<Geometry> g;
-  for (int w : {1, 7, 8, 9, 16, 17, 31, 33, 70}) {
+  for (int w : {1, 5, 7, 8, 9, 12, 16, 17, 31, 32, 33, 40, 64, 70, 100}) {
     for (int sx : {0, 1, 7, 8, 13}) {
       for (int dx : {0, 3, 8, 11})
         g.push_back({sx + w + 2, 3, dx + w + 1, 3, dx, 0, w, 3, sx, 0, w, 3});
@@ -111,14 +115,71 @@ void Randomise(const Dib& dib, std::mt19937& rng) {
   }
 }
 
-// Source pixels weighted towards the indexes the palettes single out.
-void PaintSource(Dib& src, std::mt19937& rng) {
+enum class Content { Noise, Runs };
+
+constexpr uint8_t kFavoured[] = {0, 5, 9, 37, 255};
+
+// Each row in runs of 1 to 100 pixels of one value from pick().
+template <typename Pick>
+void PaintRuns(Dib& dib, std::mt19937& rng, Pick pick) {
+  for (int y = 0; y < dib.height(); ++y) {
+    for (int x = 0; x < dib.width();) {
+      const uint32_t v = pick();
+      for (int end = std::min(dib.width(), x + 1 + static_cast<int>(rng() % 100)); x < end; ++x) {
+        dib.Set(x, y, v);
+      }
+    }
+  }
+}
+
+// Noise: source pixels weighted towards the indexes the palettes single out.
+// Runs: those indexes (a 1-bit source's two), black or one colour, in runs.
+void PaintSource(Dib& src, std::mt19937& rng, Content content) {
   Randomise(src, rng);
+  if (content == Content::Runs) {
+    PaintRuns(src, rng, [&]() -> uint32_t {
+      if (src.bits() == 1) return rng() & 1;
+      if (src.bits() == 8) return kFavoured[rng() % 5];
+      return rng() % 2 == 0 ? 0 : rng() & 0xFFFFFF;
+    });
+    return;
+  }
   if (src.bits() != 8) return;
-  const uint8_t favoured[] = {0, 5, 9, 37, 255};
   for (int y = 0; y < src.height(); ++y)
     for (int x = 0; x < src.width(); ++x)
-      if (rng() % 3 == 0) src.Set(x, y, favoured[rng() % 5]);
+      if (rng() % 3 == 0) src.Set(x, y, kFavoured[rng() % 5]);
+}
+
+// Noise: random bytes. Runs: an erased target, where the kernels can find
+// pixels already as a combine would leave them: runs of black and of colours
+// with clear top bytes, and now and then one pixel with its top byte set.
+void PaintTarget(Dib& dst, std::mt19937& rng, Content content) {
+  Randomise(dst, rng);
+  if (content == Content::Noise) return;
+  PaintRuns(dst, rng, [&]() -> uint32_t {
+    if (dst.bits() <= 8) return rng() % 4 == 0 ? 0 : rng() % (1u << dst.bits());
+    return rng() % 2 == 0 ? 0 : rng() & 0xFFFFFF;
+  });
+  if (dst.bits() != 32) return;
+  for (int y = 0; y < dst.height(); ++y) {
+    for (int x = 0; x < dst.width(); ++x) {
+      if (rng() % 97 == 0) dst.Set(x, y, dst.Get(x, y) | (rng() & 0xFF000000u));
+    }
+  }
+}
+
+// Runs matter where a kernel looks at them: runs of one source value, and
+// such runs over an erased target. An 8-bit target has one kernel, a lookup
+// per pixel that no content steers, and the dearest palette mapping.
+std::vector<std::pair<Content, Content>> Contents(int targetBits) {
+  if (targetBits == 8) return {{Content::Noise, Content::Noise}};
+  return {{Content::Noise, Content::Noise},
+          {Content::Runs, Content::Noise},
+          {Content::Runs, Content::Runs}};
+}
+
+const char* Name(Content c) {
+  return c == Content::Noise ? "noise" : "runs";
 }
 
 // Gives b the pixel memory of a (same size and depth).
@@ -150,24 +211,27 @@ TEST_P(RowKernels, MatchTheGeneralPathByteForByte) {
   for (size_t t = 0; t < tableCount; ++t) {
     for (const gdi::DWORD rop : {gdi::SRCCOPY, gdi::SRCAND, gdi::SRCPAINT}) {
       for (const Geometry& g : Geometries()) {
-        const auto table = entries > 0 ? kTables[t].make(rng, entries) : std::vector<uint32_t>{};
-        Dib src(g.sw, g.sh, p.src, table);
-        PaintSource(src, rng);
-        const auto targetTable = TargetTable(rng, p.dst);
-        Dib fast(g.dw, -g.dh, p.dst, targetTable), general(g.dw, -g.dh, p.dst, targetTable);
-        Randomise(fast, rng);
-        CopyBytes(fast, general);
-        ASSERT_TRUE(gdi::StretchBlt(fast.dc(), g.x, g.y, g.cx, g.cy, src.dc(), g.xs, g.ys, g.cxs,
-                                    g.cys, rop));
-        {
-          const GeneralPathScope scope;
-          ASSERT_TRUE(gdi::StretchBlt(general.dc(), g.x, g.y, g.cx, g.cy, src.dc(), g.xs, g.ys,
-                                      g.cxs, g.cys, rop));
+        for (const auto& [sourceContent, targetContent] : Contents(p.dst)) {
+          const auto table = entries > 0 ? kTables[t].make(rng, entries) : std::vector<uint32_t>{};
+          Dib src(g.sw, g.sh, p.src, table);
+          PaintSource(src, rng, sourceContent);
+          const auto targetTable = TargetTable(rng, p.dst);
+          Dib fast(g.dw, -g.dh, p.dst, targetTable), general(g.dw, -g.dh, p.dst, targetTable);
+          PaintTarget(fast, rng, targetContent);
+          CopyBytes(fast, general);
+          ASSERT_TRUE(gdi::StretchBlt(fast.dc(), g.x, g.y, g.cx, g.cy, src.dc(), g.xs, g.ys, g.cxs,
+                                      g.cys, rop));
+          {
+            const GeneralPathScope scope;
+            ASSERT_TRUE(gdi::StretchBlt(general.dc(), g.x, g.y, g.cx, g.cy, src.dc(), g.xs, g.ys,
+                                        g.cxs, g.cys, rop));
+          }
+          ASSERT_EQ(Bytes(fast), Bytes(general))
+              << p.src << "->" << p.dst << " table " << (entries > 0 ? kTables[t].name : "-")
+              << " rop " << std::hex << rop << std::dec << " x " << g.x << " w " << g.cx << " xs "
+              << g.xs << " cxs " << g.cxs << " source " << Name(sourceContent) << " target "
+              << Name(targetContent);
         }
-        ASSERT_EQ(Bytes(fast), Bytes(general))
-            << p.src << "->" << p.dst << " table " << (entries > 0 ? kTables[t].name : "-")
-            << " rop " << std::hex << rop << std::dec << " x " << g.x << " w " << g.cx << " xs "
-            << g.xs << " cxs " << g.cxs;
       }
     }
   }

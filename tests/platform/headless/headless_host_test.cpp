@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -61,6 +63,46 @@ TEST_F(HeadlessHostTest, PaintErasesToTheBackColourBeforeTheControlDraws) {
   EXPECT_EQ(control.pixelAtPaint[0], 0x004080FFu);
   EXPECT_EQ(control.pixelAtPaint[1], 0x004080FFu);
   EXPECT_EQ(host.PaintCount(), 2);
+}
+
+// Every byte of every pixel, top bytes included, whatever the last paint left:
+// black (the default), a colour, a system colour, on odd-sized surfaces too.
+TEST_F(HeadlessHostTest, PaintErasesEveryByteOfTheSurface) {
+  std::mt19937 rng(3);
+  std::vector<uint32_t> seen;  // the surface's 32-bit pixels as the control got it
+  control.onPaint = [&] {
+    const gdi::DibView& v = host.Surface();
+    seen.clear();
+    for (int y = 0; y < v.height; ++y) {
+      uint8_t* row = v.bits + static_cast<size_t>(y) * v.stride;
+      for (int x = 0; x < v.width; ++x) {
+        uint32_t p;
+        std::memcpy(&p, row + 4 * x, sizeof p);
+        seen.push_back(p);
+        p = rng();  // the next paint starts from noise, top bytes set
+        std::memcpy(row + 4 * x, &p, sizeof p);
+      }
+    }
+  };
+  struct Case {
+    int width, height;
+    uint32_t backColor;
+    uint32_t pixel;
+  };
+  const uint32_t window = AsRgb(gdi::GetSysColor(5));
+  for (const Case c : {Case{40, 30, 0x00000000, 0}, Case{40, 30, 0x00FF8040, 0x004080FF},
+                       Case{7, 5, 0x00000000, 0}, Case{7, 5, 0x00010203, 0x00030201},
+                       Case{13, 3, 0x80000005, window}}) {
+    host.ResizeClient(c.width, c.height);
+    host.SetBackColor(c.backColor);
+    host.Paint();  // noise in
+    host.Paint();
+    ASSERT_EQ(seen.size(), static_cast<size_t>(c.width) * c.height);
+    for (size_t i = 0; i < seen.size(); ++i) {
+      ASSERT_EQ(seen[i], c.pixel) << c.width << " x " << c.height << " back colour " << std::hex
+                                  << c.backColor << " pixel " << std::dec << i;
+    }
+  }
 }
 
 TEST_F(HeadlessHostTest, RefreshPaintsBeforeItReturns) {
