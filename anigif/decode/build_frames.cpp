@@ -3,6 +3,7 @@
 // straight into its place in the one 8-bit strip, so the strip holds colour
 // indexes that the painter colours with the frame's own table.
 #include <algorithm>
+#include <array>
 #include <exception>
 #include <limits>
 #include <new>
@@ -109,9 +110,10 @@ void ucAniGIF::BuildFrame(int32_t i) {
   GifFrame& frame = Frames(i);
   const FrameSpan span = FrameSpans(i);
   const bool drawable = frame.Width > 0 && frame.Height > 0;
-  int32_t E = 0;
-  // An empty frame has nothing to decode: it never reaches the loader.
-  if (drawable) E = WriteFrameGifImage(GifBuffer, frame, span, FrameGif);
+  // An empty frame has nothing to decode: it never reaches the loader. The
+  // loader reads the frame's data where it lies in the stream.
+  std::array<picture::BytePiece, 3> pieces{};
+  if (drawable) pieces = WriteFrameGifPieces(GifBuffer, frame, span, FrameGif);
 
   // From here on Offset and StripY are the frame's place in the strip.
   const StripPoint place = static_cast<size_t>(i) <= stripPlaces_.size()
@@ -124,9 +126,8 @@ void ucAniGIF::BuildFrame(int32_t i) {
     // A damaged image shows the rows that decoded, as if it ended there; one
     // of which nothing decodes is not drawn at all, so what lies beneath shows.
     gdi::DibView strip;
-    const int32_t rows = gdi::GetDibView(FrameStrip.Bitmap, &strip)
-                             ? DecodeFrameIntoStrip(FrameGif, E, strip, frame)
-                             : 0;
+    const int32_t rows =
+        gdi::GetDibView(FrameStrip.Bitmap, &strip) ? DecodeFrameIntoStrip(pieces, strip, frame) : 0;
     frame.Height = std::min(frame.Height, rows);
   }
   builtFrames_ = i;
@@ -204,9 +205,12 @@ bool ucAniGIF::BuildFrames(bool& Initial) {
     stripPlaces_ = plan.Places;
     if (plan.NeedMaskColorTable) MaskColorTable.assign(256, 0);
 
-    const int64_t frameGifSize = int64_t{plan.MaxLength} + kFrameGifExtraBytes;
-    if (frameGifSize > std::numeric_limits<int32_t>::max()) vb::RaiseOverflow();
-    FrameGif = vb::ByteArray::OneDim(1, static_cast<int32_t>(frameGifSize));
+    // A frame too long to re-package is refused as when it was copied whole;
+    // FrameGif holds only what goes before each frame's data.
+    if (int64_t{plan.MaxLength} + kFrameGifExtraBytes > std::numeric_limits<int32_t>::max()) {
+      vb::RaiseOverflow();
+    }
+    FrameGif = vb::ByteArray::OneDim(1, kFrameGifHeadBytes);
     WriteFrameGifHeader(GifBuffer, FrameGif);
 
     ColorTables.Slot = -1;

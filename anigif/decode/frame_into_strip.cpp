@@ -9,6 +9,12 @@ namespace anigif {
 int32_t DecodeFrameIntoStrip(const vb::ByteArray& Bytes, int32_t Count, const gdi::DibView& strip,
                              const GifFrame& frame) {
   if (Count < 1 || !Bytes.HasStorage() || static_cast<size_t>(Count) > Bytes.size()) return 0;
+  const picture::BytePiece whole{Bytes.data(), static_cast<size_t>(Count)};
+  return DecodeFrameIntoStrip({&whole, 1}, strip, frame);
+}
+
+int32_t DecodeFrameIntoStrip(std::span<const picture::BytePiece> pieces, const gdi::DibView& strip,
+                             const GifFrame& frame) {
   if (strip.bits == nullptr || strip.bitCount != 8 || frame.Width < 1 || frame.Height < 1) return 0;
   if (frame.Offset < 0 || frame.StripY < 0 || int64_t{frame.Offset} + frame.Width > strip.width ||
       int64_t{frame.StripY} + frame.Height > strip.height) {
@@ -22,7 +28,7 @@ int32_t DecodeFrameIntoStrip(const vb::ByteArray& Bytes, int32_t Count, const gd
   target.width = frame.Width;
   target.height = frame.Height;
   const std::optional<picture::DecodedIndexes> decoded =
-      picture::DecodeFirstGifImageInto(Bytes.data(), static_cast<size_t>(Count), target);
+      picture::DecodeFirstGifImageInto(pieces, target);
   if (!decoded) return 0;
 
   // Only a table of fewer than 256 colours can leave indexes without a colour;

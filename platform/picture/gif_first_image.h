@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace picture {
@@ -60,6 +61,17 @@ struct DecodedIndexes {
 // or when the image's size is not the target's. Rows from `rows` down may hold
 // a partly decoded row.
 std::optional<DecodedIndexes> DecodeFirstGifImageInto(const uint8_t* bytes, size_t count,
+                                                      const IndexRows& target);
+
+// Bytes that lie elsewhere, read as part of one stream.
+struct BytePiece {
+  const uint8_t* bytes = nullptr;
+  size_t count = 0;
+};
+
+// The same for the stream that the pieces make one after the other, so that a
+// caller can put bytes of its own before and after data that stays where it is.
+std::optional<DecodedIndexes> DecodeFirstGifImageInto(std::span<const BytePiece> pieces,
                                                       const IndexRows& target);
 
 }  // namespace picture
