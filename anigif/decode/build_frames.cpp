@@ -1,9 +1,9 @@
-// Frame materialization: every frame is cut out of the stream, re-packaged as
-// a stand-alone GIF over the index palette and decoded by the picture loader
-// straight into its place in the one 8-bit strip, so the strip holds colour
-// indexes that the painter colours with the frame's own table.
+// Frame materialization: every frame is re-packaged as a stand-alone GIF over
+// the index palette (in the lean form of frame_pieces.h, its data read where
+// it lies in the stream) and decoded by the picture loader straight into its
+// place in the one 8-bit strip, so the strip holds colour indexes that the
+// painter colours with the frame's own table.
 #include <algorithm>
-#include <array>
 #include <exception>
 #include <limits>
 #include <new>
@@ -11,6 +11,7 @@
 
 #include "anigif/decode/frame_gif.h"
 #include "anigif/decode/frame_into_strip.h"
+#include "anigif/decode/frame_pieces.h"
 #include "anigif/decode/surface_plan.h"
 #include "anigif/render/stretch_rules.h"
 #include "anigif/surface/ucAniGIF.h"
@@ -112,8 +113,8 @@ void ucAniGIF::BuildFrame(int32_t i) {
   const bool drawable = frame.Width > 0 && frame.Height > 0;
   // An empty frame has nothing to decode: it never reaches the loader. The
   // loader reads the frame's data where it lies in the stream.
-  std::array<picture::BytePiece, 3> pieces{};
-  if (drawable) pieces = WriteFrameGifPieces(GifBuffer, frame, span, FrameGif);
+  FramePieces pieces;
+  if (drawable) pieces = WriteFramePieces(GifBuffer, frame, span, FrameGif);
 
   // From here on Offset and StripY are the frame's place in the strip.
   const StripPoint place = static_cast<size_t>(i) <= stripPlaces_.size()
@@ -126,8 +127,9 @@ void ucAniGIF::BuildFrame(int32_t i) {
     // A damaged image shows the rows that decoded, as if it ended there; one
     // of which nothing decodes is not drawn at all, so what lies beneath shows.
     gdi::DibView strip;
-    const int32_t rows =
-        gdi::GetDibView(FrameStrip.Bitmap, &strip) ? DecodeFrameIntoStrip(pieces, strip, frame) : 0;
+    const int32_t rows = gdi::GetDibView(FrameStrip.Bitmap, &strip)
+                             ? DecodeFrameIntoStrip(pieces.pieces, pieces.colourCount, strip, frame)
+                             : 0;
     frame.Height = std::min(frame.Height, rows);
   }
   builtFrames_ = i;
@@ -205,13 +207,13 @@ bool ucAniGIF::BuildFrames(bool& Initial) {
     stripPlaces_ = plan.Places;
     if (plan.NeedMaskColorTable) MaskColorTable.assign(256, 0);
 
-    // A frame too long to re-package is refused as when it was copied whole;
-    // FrameGif holds only what goes before each frame's data.
+    // A frame too long to re-package whole is refused, though FrameGif now
+    // holds only what goes before each frame's data.
     if (int64_t{plan.MaxLength} + kFrameGifExtraBytes > std::numeric_limits<int32_t>::max()) {
       vb::RaiseOverflow();
     }
-    FrameGif = vb::ByteArray::OneDim(1, kFrameGifHeadBytes);
-    WriteFrameGifHeader(GifBuffer, FrameGif);
+    FrameGif = vb::ByteArray::OneDim(1, kFramePiecesHeadBytes);
+    WriteFramePiecesHeader(GifBuffer, FrameGif);
 
     ColorTables.Slot = -1;
     BuildFrame(1);

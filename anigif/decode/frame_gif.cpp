@@ -1,6 +1,5 @@
 #include "anigif/decode/frame_gif.h"
 
-#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -47,34 +46,20 @@ void WriteFrameGifHeader(const vb::ByteArray& GifBuffer, vb::ByteArray& FrameGif
   *At(FrameGif, 11, 1) |= kGlobalTable256;
 }
 
-namespace {
-
-constexpr int64_t kDescriptorBytes = 10;  // the separator and nine bytes
-
-struct ImageHead {
-  int64_t D = 0;           // where the image begins
-  int64_t tableBytes = 0;  // of its local table, 0 without one
-};
-
-// Writes positions 782 on of the re-packaged frame: the graphic control
-// extension, the image's first `copied` span bytes from GifBuffer (the
-// descriptor, or more) and the index palette over any local table.
-ImageHead WriteControlAndImageHead(const vb::ByteArray& GifBuffer, const GifFrame& frame,
-                                   const FrameSpan& span, int64_t copied, vb::ByteArray& FrameGif) {
-  ImageHead head;
-  head.D = kFrameGifBodyStart;
+int32_t WriteFrameGifImage(const vb::ByteArray& GifBuffer, const GifFrame& frame,
+                           const FrameSpan& span, vb::ByteArray& FrameGif) {
+  int64_t D = kFrameGifBodyStart;
   if (span.Start != frame.Offset) {
     // The frame has a graphic control extension: it goes along, but says the
     // image has no transparent colour, so the transparent index is drawn too.
     uint8_t* gce = At(FrameGif, kFrameGifBodyStart, kFrameGifControlBytes);
     std::memcpy(gce, At(GifBuffer, frame.Offset, kFrameGifControlBytes), kFrameGifControlBytes);
     gce[3] &= 0xFE;
-    head.D = kFrameGifBodyStart + kFrameGifControlBytes;
+    D = kFrameGifBodyStart + kFrameGifControlBytes;
   }
-  const int64_t D = head.D;
 
-  uint8_t* image = At(FrameGif, D, copied);
-  std::memcpy(image, At(GifBuffer, span.Start, copied), static_cast<size_t>(copied));
+  uint8_t* image = At(FrameGif, D, span.Length);
+  std::memcpy(image, At(GifBuffer, span.Start, span.Length), static_cast<size_t>(span.Length));
   // The image stands at 0, 0 of a screen of its own size.
   uint8_t* place = At(FrameGif, D + 1, 8);
   std::memset(place, 0, 4);
@@ -82,38 +67,14 @@ ImageHead WriteControlAndImageHead(const vb::ByteArray& GifBuffer, const GifFram
 
   if (frame.ColorTableSlot != 0) {
     const int32_t k = *At(FrameGif, D + 9, 1) & 7;
-    head.tableBytes = 3 * (int64_t{1} << (k + 1));
-    std::memcpy(At(FrameGif, D + 10, head.tableBytes), IndexPalette().data(),
-                static_cast<size_t>(head.tableBytes));
+    const int64_t count = int64_t{1} << (k + 1);
+    std::memcpy(At(FrameGif, D + 10, 3 * count), IndexPalette().data(),
+                static_cast<size_t>(3 * count));
   }
-  return head;
-}
 
-const uint8_t kTrailerByte[1] = {kTrailer};
-
-}  // namespace
-
-int32_t WriteFrameGifImage(const vb::ByteArray& GifBuffer, const GifFrame& frame,
-                           const FrameSpan& span, vb::ByteArray& FrameGif) {
-  const int64_t D = WriteControlAndImageHead(GifBuffer, frame, span, span.Length, FrameGif).D;
   const int64_t E = D + span.Length;
   *At(FrameGif, E, 1) = kTrailer;
   return static_cast<int32_t>(E);
-}
-
-std::array<picture::BytePiece, 3> WriteFrameGifPieces(const vb::ByteArray& GifBuffer,
-                                                      const GifFrame& frame, const FrameSpan& span,
-                                                      vb::ByteArray& FrameGif) {
-  const uint8_t* data = At(GifBuffer, span.Start, span.Length);
-  const int64_t length = span.Length;
-  const ImageHead head = WriteControlAndImageHead(GifBuffer, frame, span,
-                                                  std::min(length, kDescriptorBytes), FrameGif);
-  // FrameGif holds the image up to the end of its colour table; a span that
-  // ends before that ends there too.
-  const int64_t inHead = std::min(length, kDescriptorBytes + head.tableBytes);
-  return {picture::BytePiece{FrameGif.data(), static_cast<size_t>(head.D - 1 + inHead)},
-          picture::BytePiece{data + inHead, static_cast<size_t>(length - inHead)},
-          picture::BytePiece{kTrailerByte, 1}};
 }
 
 std::vector<uint8_t> RepackageFrame(const vb::ByteArray& GifBuffer, const GifFrame& frame,

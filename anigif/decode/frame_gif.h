@@ -10,7 +10,6 @@
 
 #include "anigif/surface/records.h"
 #include "platform/base/safe_array.h"
-#include "platform/picture/gif_first_image.h"
 
 namespace anigif {
 
@@ -35,21 +34,6 @@ void WriteFrameGifHeader(const vb::ByteArray& GifBuffer, vb::ByteArray& FrameGif
 // needs lies outside GifBuffer or FrameGif.
 int32_t WriteFrameGifImage(const vb::ByteArray& GifBuffer, const GifFrame& frame,
                            const FrameSpan& span, vb::ByteArray& FrameGif);
-
-// The most bytes that WriteFrameGifHead writes into FrameGif.
-inline constexpr int32_t kFrameGifHeadBytes = kFrameGifExtraBytes + 9 + 768;
-
-// The same re-packaged GIF without copying the frame's data: positions 782 on
-// are written only up to the end of the image's colour table, and the three
-// pieces are those bytes of FrameGif (from position 1), the rest of the span
-// where it lies in GifBuffer, and the trailer; one after the other they are
-// the E bytes WriteFrameGifImage leaves. The pieces point into both arrays,
-// which must stay as they are while the pieces are read. Raises the subscript
-// error (9) when a byte of the span lies outside GifBuffer, or a byte it
-// writes outside FrameGif.
-std::array<picture::BytePiece, 3> WriteFrameGifPieces(const vb::ByteArray& GifBuffer,
-                                                      const GifFrame& frame, const FrameSpan& span,
-                                                      vb::ByteArray& FrameGif);
 
 // The whole re-packaged GIF of one frame, as its E bytes.
 std::vector<uint8_t> RepackageFrame(const vb::ByteArray& GifBuffer, const GifFrame& frame,

@@ -24,8 +24,9 @@ namespace anigif {
 int32_t DecodeFrameIntoStrip(const vb::ByteArray& Bytes, int32_t Count, const gdi::DibView& strip,
                              const GifFrame& frame);
 
-// The same for a re-packaged frame given as the pieces that make it.
-int32_t DecodeFrameIntoStrip(std::span<const picture::BytePiece> pieces, const gdi::DibView& strip,
-                             const GifFrame& frame);
+// The same for a frame given as the pieces of frame_pieces.h: an index from
+// colourCount up lands as 0.
+int32_t DecodeFrameIntoStrip(std::span<const picture::BytePiece> pieces, int colourCount,
+                             const gdi::DibView& strip, const GifFrame& frame);
 
 }  // namespace anigif
