@@ -127,9 +127,10 @@ void ucAniGIF::BuildFrame(int32_t i) {
     // A damaged image shows the rows that decoded, as if it ended there; one
     // of which nothing decodes is not drawn at all, so what lies beneath shows.
     gdi::DibView strip;
-    const int32_t rows = gdi::GetDibView(FrameStrip.Bitmap, &strip)
-                             ? DecodeFrameIntoStrip(pieces.pieces, pieces.colourCount, strip, frame)
-                             : 0;
+    const int32_t rows =
+        gdi::GetDibView(FrameStrip.Bitmap, &strip)
+            ? DecodeFrameIntoStrip(pieces.pieces, pieces.colourCount, pieces.data, strip, frame)
+            : 0;
     frame.Height = std::min(frame.Height, rows);
   }
   builtFrames_ = i;

@@ -10,7 +10,7 @@ namespace {
 
 // colourCount 0: the count of the table the loader read.
 int32_t DecodeIntoStrip(std::span<const picture::BytePiece> pieces, int colourCount,
-                        const gdi::DibView& strip, const GifFrame& frame) {
+                        picture::ImageData data, const gdi::DibView& strip, const GifFrame& frame) {
   if (strip.bits == nullptr || strip.bitCount != 8 || frame.Width < 1 || frame.Height < 1) return 0;
   if (frame.Offset < 0 || frame.StripY < 0 || int64_t{frame.Offset} + frame.Width > strip.width ||
       int64_t{frame.StripY} + frame.Height > strip.height) {
@@ -24,7 +24,7 @@ int32_t DecodeIntoStrip(std::span<const picture::BytePiece> pieces, int colourCo
   target.width = frame.Width;
   target.height = frame.Height;
   const std::optional<picture::DecodedIndexes> decoded =
-      picture::DecodeFirstGifImageInto(pieces, target);
+      picture::DecodeFirstGifImageInto(pieces, target, data);
   if (!decoded) return 0;
 
   // Only a table of fewer than 256 colours can leave indexes without a colour;
@@ -48,13 +48,14 @@ int32_t DecodeFrameIntoStrip(const vb::ByteArray& Bytes, int32_t Count, const gd
                              const GifFrame& frame) {
   if (Count < 1 || !Bytes.HasStorage() || static_cast<size_t>(Count) > Bytes.size()) return 0;
   const picture::BytePiece whole{Bytes.data(), static_cast<size_t>(Count)};
-  return DecodeIntoStrip({&whole, 1}, 0, strip, frame);
+  return DecodeIntoStrip({&whole, 1}, 0, picture::ImageData::kMayBeCutOff, strip, frame);
 }
 
 int32_t DecodeFrameIntoStrip(std::span<const picture::BytePiece> pieces, int colourCount,
-                             const gdi::DibView& strip, const GifFrame& frame) {
+                             picture::ImageData data, const gdi::DibView& strip,
+                             const GifFrame& frame) {
   if (colourCount < 1 || colourCount > 256) return 0;
-  return DecodeIntoStrip(pieces, colourCount, strip, frame);
+  return DecodeIntoStrip(pieces, colourCount, data, strip, frame);
 }
 
 }  // namespace anigif

@@ -27,6 +27,7 @@ int32_t DecodeFrameIntoStrip(const vb::ByteArray& Bytes, int32_t Count, const gd
 // The same for a frame given as the pieces of frame_pieces.h: an index from
 // colourCount up lands as 0.
 int32_t DecodeFrameIntoStrip(std::span<const picture::BytePiece> pieces, int colourCount,
-                             const gdi::DibView& strip, const GifFrame& frame);
+                             picture::ImageData data, const gdi::DibView& strip,
+                             const GifFrame& frame);
 
 }  // namespace anigif

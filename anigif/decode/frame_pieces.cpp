@@ -73,6 +73,8 @@ FramePieces WriteFramePieces(const vb::ByteArray& GifBuffer, const GifFrame& fra
   std::memcpy(At(FrameGif, 7, 4), descriptor + 5, 4);
   descriptor[9] = static_cast<uint8_t>(packed & ~kLocalTable);
 
+  const int64_t lastInStream = GifBuffer.LBound() + static_cast<int64_t>(GifBuffer.size()) - 1;
+  if (int64_t{span.Start} + length - 1 < lastInStream) out.data = picture::ImageData::kTerminated;
   const int64_t head = D - 1 + kDescriptorBytes;
   out.pieces = {picture::BytePiece{FrameGif.data(), static_cast<size_t>(head)},
                 picture::BytePiece{image + dataStart, static_cast<size_t>(length - dataStart)},

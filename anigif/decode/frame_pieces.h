@@ -32,6 +32,9 @@ struct FramePieces {
   // Entries of the table that colours the re-packaged frame: its local
   // table's, else the index palette's 256.
   int colourCount = 256;
+  // The span ends before the stream does, so the parser found the data's
+  // terminator: only the last frame's data can be cut off.
+  picture::ImageData data = picture::ImageData::kMayBeCutOff;
 };
 
 // Positions 20 on: the frame's graphic control extension without its

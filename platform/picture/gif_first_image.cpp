@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "platform/picture/picture.h"
+#include "platform/picture/populate_pages.h"
 
 namespace picture {
 namespace {
@@ -200,7 +201,7 @@ struct OpenImage {
   int32_t screenHeight = 0;
 };
 
-bool OpenFirstImage(std::span<const BytePiece> pieces, OpenImage* open) {
+bool OpenFirstImage(std::span<const BytePiece> pieces, ImageData data, OpenImage* open) {
   size_t total = 0;
   for (const BytePiece& p : pieces) {
     if (p.bytes == nullptr && p.count != 0) return false;
@@ -232,8 +233,23 @@ bool OpenFirstImage(std::span<const BytePiece> pieces, OpenImage* open) {
   open->screenWidth = screenEmpty ? desc.Left + desc.Width : gif->SWidth;
   open->screenHeight = screenEmpty ? desc.Top + desc.Height : gif->SHeight;
   if (!WithinBound(open->screenWidth, open->screenHeight)) return false;
-  HealCutOffData(&open->reader, &open->healed, &open->healedPiece);
+  if (data != ImageData::kTerminated)
+    HealCutOffData(&open->reader, &open->healed, &open->healedPiece);
   return true;
+}
+
+// The target's rows are written in one pass, first touch for fresh memory:
+// when the gaps between them are shorter than a page, every page from the first
+// row's first byte to the last row's last byte holds some of them and is made
+// present at once. Rows farther apart are left to fault in.
+void PopulateRows(const IndexRows& target) {
+  const std::ptrdiff_t step = target.rowStep < 0 ? -target.rowStep : target.rowStep;
+  if (step - target.width >= 4096) return;
+  uint8_t* bottom = target.top + std::ptrdiff_t{target.height - 1} * target.rowStep;
+  uint8_t* low = std::min(target.top, bottom);
+  const size_t span = static_cast<size_t>(step) * static_cast<size_t>(target.height - 1) +
+                      static_cast<size_t>(target.width);
+  PopulateForWriting(low, span);
 }
 
 }  // namespace
@@ -242,7 +258,7 @@ std::optional<GifFirstImage> DecodeFirstGifImage(const uint8_t* bytes, size_t co
   if (bytes == nullptr) return std::nullopt;
   const BytePiece whole{bytes, count};
   OpenImage open;
-  if (!OpenFirstImage({&whole, 1}, &open)) return std::nullopt;
+  if (!OpenFirstImage({&whole, 1}, ImageData::kMayBeCutOff, &open)) return std::nullopt;
   const GifImageDesc& desc = open.gif->Image;
 
   GifFirstImage image;
@@ -272,16 +288,17 @@ std::optional<DecodedIndexes> DecodeFirstGifImageInto(const uint8_t* bytes, size
                                                       const IndexRows& target) {
   if (bytes == nullptr) return std::nullopt;
   const BytePiece whole{bytes, count};
-  return DecodeFirstGifImageInto({&whole, 1}, target);
+  return DecodeFirstGifImageInto({&whole, 1}, target, ImageData::kMayBeCutOff);
 }
 
 std::optional<DecodedIndexes> DecodeFirstGifImageInto(std::span<const BytePiece> pieces,
-                                                      const IndexRows& target) {
+                                                      const IndexRows& target, ImageData data) {
   if (target.top == nullptr || target.width <= 0 || target.height <= 0) return std::nullopt;
   OpenImage open;
-  if (!OpenFirstImage(pieces, &open)) return std::nullopt;
+  if (!OpenFirstImage(pieces, data, &open)) return std::nullopt;
   const GifImageDesc& desc = open.gif->Image;
   if (desc.Width != target.width || desc.Height != target.height) return std::nullopt;
+  PopulateRows(target);
   DecodedIndexes out;
   out.colourCount = std::min(open.map->ColorCount, 256);
   out.rows = ReadRows(open.gif.get(), desc.Width, desc.Height,
