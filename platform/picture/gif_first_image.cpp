@@ -25,6 +25,21 @@ struct PieceReader {
 int ReadFromPieces(GifFileType* gif, GifByteType* out, int wanted) {
   auto* reader = static_cast<PieceReader*>(gif->UserData);
   size_t left = wanted > 0 ? static_cast<size_t>(wanted) : 0;
+  // giflib reads each sub-block as its length byte and then its bytes: nearly
+  // every read lies inside one piece, and a third of them are single bytes.
+  if (reader->piece < reader->count) {
+    const BytePiece& p = reader->pieces[reader->piece];
+    if (p.count - reader->offset > left) {
+      const uint8_t* from = p.bytes + reader->offset;
+      if (left == 1) {
+        *out = *from;
+      } else {
+        std::memcpy(out, from, left);
+      }
+      reader->offset += left;
+      return static_cast<int>(left);
+    }
+  }
   size_t done = 0;
   while (left != 0 && reader->piece < reader->count) {
     const BytePiece& p = reader->pieces[reader->piece];
