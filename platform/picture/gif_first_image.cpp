@@ -254,9 +254,10 @@ bool OpenFirstImage(std::span<const BytePiece> pieces, ImageData data, OpenImage
 }
 
 // The target's rows are written in one pass, first touch for fresh memory:
-// when the gaps between them are shorter than a page, every page from the first
-// row's first byte to the last row's last byte holds some of them and is made
-// present at once. Rows farther apart are left to fault in.
+// when the gaps between them are shorter than a page (4 KiB, the smallest
+// there is), every page from the lowest row's first byte to the highest row's
+// last byte holds some of them and is made present at once. Rows farther apart
+// are left to fault in.
 void PopulateRows(const IndexRows& target) {
   const std::ptrdiff_t step = target.rowStep < 0 ? -target.rowStep : target.rowStep;
   if (step - target.width >= 4096) return;
