@@ -1,7 +1,8 @@
-// Frame materialization: every frame is cut out of the stream, re-packaged as
-// a stand-alone GIF over the index palette and decoded by the picture loader
-// straight into its place in the one 8-bit strip, so the strip holds colour
-// indexes that the painter colours with the frame's own table.
+// Frame materialization: every frame is re-packaged as a stand-alone GIF over
+// the index palette (in the lean form of frame_pieces.h, its data read where
+// it lies in the stream) and decoded by the picture loader straight into its
+// place in the one 8-bit strip, so the strip holds colour indexes that the
+// painter colours with the frame's own table.
 #include <algorithm>
 #include <exception>
 #include <limits>
@@ -10,6 +11,7 @@
 
 #include "anigif/decode/frame_gif.h"
 #include "anigif/decode/frame_into_strip.h"
+#include "anigif/decode/frame_pieces.h"
 #include "anigif/decode/surface_plan.h"
 #include "anigif/render/stretch_rules.h"
 #include "anigif/surface/ucAniGIF.h"
@@ -109,9 +111,10 @@ void ucAniGIF::BuildFrame(int32_t i) {
   GifFrame& frame = Frames(i);
   const FrameSpan span = FrameSpans(i);
   const bool drawable = frame.Width > 0 && frame.Height > 0;
-  int32_t E = 0;
-  // An empty frame has nothing to decode: it never reaches the loader.
-  if (drawable) E = WriteFrameGifImage(GifBuffer, frame, span, FrameGif);
+  // An empty frame has nothing to decode: it never reaches the loader. The
+  // loader reads the frame's data where it lies in the stream.
+  FramePieces pieces;
+  if (drawable) pieces = WriteFramePieces(GifBuffer, frame, span, FrameGif);
 
   // From here on Offset and StripY are the frame's place in the strip.
   const StripPoint place = static_cast<size_t>(i) <= stripPlaces_.size()
@@ -124,9 +127,10 @@ void ucAniGIF::BuildFrame(int32_t i) {
     // A damaged image shows the rows that decoded, as if it ended there; one
     // of which nothing decodes is not drawn at all, so what lies beneath shows.
     gdi::DibView strip;
-    const int32_t rows = gdi::GetDibView(FrameStrip.Bitmap, &strip)
-                             ? DecodeFrameIntoStrip(FrameGif, E, strip, frame)
-                             : 0;
+    const int32_t rows =
+        gdi::GetDibView(FrameStrip.Bitmap, &strip)
+            ? DecodeFrameIntoStrip(pieces.pieces, pieces.colourCount, pieces.data, strip, frame)
+            : 0;
     frame.Height = std::min(frame.Height, rows);
   }
   builtFrames_ = i;
@@ -204,10 +208,13 @@ bool ucAniGIF::BuildFrames(bool& Initial) {
     stripPlaces_ = plan.Places;
     if (plan.NeedMaskColorTable) MaskColorTable.assign(256, 0);
 
-    const int64_t frameGifSize = int64_t{plan.MaxLength} + kFrameGifExtraBytes;
-    if (frameGifSize > std::numeric_limits<int32_t>::max()) vb::RaiseOverflow();
-    FrameGif = vb::ByteArray::OneDim(1, static_cast<int32_t>(frameGifSize));
-    WriteFrameGifHeader(GifBuffer, FrameGif);
+    // A frame too long to re-package whole is refused, though FrameGif now
+    // holds only what goes before each frame's data.
+    if (int64_t{plan.MaxLength} + kFrameGifExtraBytes > std::numeric_limits<int32_t>::max()) {
+      vb::RaiseOverflow();
+    }
+    FrameGif = vb::ByteArray::OneDim(1, kFramePiecesHeadBytes);
+    WriteFramePiecesHeader(GifBuffer, FrameGif);
 
     ColorTables.Slot = -1;
     BuildFrame(1);

@@ -6,9 +6,11 @@
 
 namespace anigif {
 
-int32_t DecodeFrameIntoStrip(const vb::ByteArray& Bytes, int32_t Count, const gdi::DibView& strip,
-                             const GifFrame& frame) {
-  if (Count < 1 || !Bytes.HasStorage() || static_cast<size_t>(Count) > Bytes.size()) return 0;
+namespace {
+
+// colourCount 0: the count of the table the loader read.
+int32_t DecodeIntoStrip(std::span<const picture::BytePiece> pieces, int colourCount,
+                        picture::ImageData data, const gdi::DibView& strip, const GifFrame& frame) {
   if (strip.bits == nullptr || strip.bitCount != 8 || frame.Width < 1 || frame.Height < 1) return 0;
   if (frame.Offset < 0 || frame.StripY < 0 || int64_t{frame.Offset} + frame.Width > strip.width ||
       int64_t{frame.StripY} + frame.Height > strip.height) {
@@ -22,13 +24,14 @@ int32_t DecodeFrameIntoStrip(const vb::ByteArray& Bytes, int32_t Count, const gd
   target.width = frame.Width;
   target.height = frame.Height;
   const std::optional<picture::DecodedIndexes> decoded =
-      picture::DecodeFirstGifImageInto(Bytes.data(), static_cast<size_t>(Count), target);
+      picture::DecodeFirstGifImageInto(pieces, target, data);
   if (!decoded) return 0;
 
   // Only a table of fewer than 256 colours can leave indexes without a colour;
   // a row is looked at once, and rewritten only when it holds one.
-  if (decoded->colourCount < 256) {
-    const auto count = static_cast<uint8_t>(decoded->colourCount);
+  const int colours = colourCount != 0 ? colourCount : decoded->colourCount;
+  if (colours < 256) {
+    const auto count = static_cast<uint8_t>(colours);
     for (int32_t r = 0; r < decoded->rows; ++r) {
       uint8_t* row = target.top + r * target.rowStep;
       if (*std::max_element(row, row + frame.Width) < count) continue;
@@ -37,6 +40,22 @@ int32_t DecodeFrameIntoStrip(const vb::ByteArray& Bytes, int32_t Count, const gd
     }
   }
   return decoded->rows;
+}
+
+}  // namespace
+
+int32_t DecodeFrameIntoStrip(const vb::ByteArray& Bytes, int32_t Count, const gdi::DibView& strip,
+                             const GifFrame& frame) {
+  if (Count < 1 || !Bytes.HasStorage() || static_cast<size_t>(Count) > Bytes.size()) return 0;
+  const picture::BytePiece whole{Bytes.data(), static_cast<size_t>(Count)};
+  return DecodeIntoStrip({&whole, 1}, 0, picture::ImageData::kMayBeCutOff, strip, frame);
+}
+
+int32_t DecodeFrameIntoStrip(std::span<const picture::BytePiece> pieces, int colourCount,
+                             picture::ImageData data, const gdi::DibView& strip,
+                             const GifFrame& frame) {
+  if (colourCount < 1 || colourCount > 256) return 0;
+  return DecodeIntoStrip(pieces, colourCount, data, strip, frame);
 }
 
 }  // namespace anigif

@@ -5,10 +5,12 @@
 // between. The strip then holds exactly what drawing the frame's picture over
 // the index colour table would leave there.
 #include <cstdint>
+#include <span>
 
 #include "anigif/surface/records.h"
 #include "platform/base/safe_array.h"
 #include "platform/gdi/gdi.h"
+#include "platform/picture/gif_first_image.h"
 
 namespace anigif {
 
@@ -20,6 +22,12 @@ namespace anigif {
 // An index past the frame's colour table lands as 0, as the colour black that
 // stands for it in the picture does.
 int32_t DecodeFrameIntoStrip(const vb::ByteArray& Bytes, int32_t Count, const gdi::DibView& strip,
+                             const GifFrame& frame);
+
+// The same for a frame given as the pieces of frame_pieces.h: an index from
+// colourCount up lands as 0.
+int32_t DecodeFrameIntoStrip(std::span<const picture::BytePiece> pieces, int colourCount,
+                             picture::ImageData data, const gdi::DibView& strip,
                              const GifFrame& frame);
 
 }  // namespace anigif

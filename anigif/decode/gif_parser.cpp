@@ -74,7 +74,12 @@ void GifStreamReader::ReadGifBytes(int32_t Count) {
 }
 
 void GifStreamReader::SkipSubBlocks() {
+  // Each length says where the next one is, so the walk waits on every load;
+  // image data is mostly blocks of 255, so the bytes a few blocks on are
+  // asked for ahead.
+  constexpr int64_t kAhead = 4 * 256;
   while (ReadPos >= 1 && ReadPos <= last_) {
+    if (ReadPos + kAhead <= last_) __builtin_prefetch(base_ + (ReadPos - 1 + kAhead));
     const uint8_t b = At(ReadPos);
     if (b == 0) break;
     Advance(int64_t{b} + 1);

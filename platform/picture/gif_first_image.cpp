@@ -9,24 +9,96 @@
 #include <memory>
 
 #include "platform/picture/picture.h"
+#include "platform/picture/populate_pages.h"
 
 namespace picture {
 namespace {
 
-struct MemoryReader {
-  const uint8_t* bytes;
-  size_t count;
-  size_t position;
+// Reads the concatenation of the pieces, in order, as one stream.
+struct PieceReader {
+  const BytePiece* pieces = nullptr;
+  size_t count = 0;
+  size_t piece = 0;   // the piece the next byte comes from
+  size_t offset = 0;  // and its place in that piece
 };
 
-int ReadFromMemory(GifFileType* gif, GifByteType* out, int wanted) {
-  auto* reader = static_cast<MemoryReader*>(gif->UserData);
-  if (wanted <= 0) return 0;
-  const size_t available = reader->count - reader->position;
-  const size_t n = std::min(available, static_cast<size_t>(wanted));
-  if (n != 0) std::memcpy(out, reader->bytes + reader->position, n);
-  reader->position += n;
-  return static_cast<int>(n);
+int ReadFromPieces(GifFileType* gif, GifByteType* out, int wanted) {
+  auto* reader = static_cast<PieceReader*>(gif->UserData);
+  size_t left = wanted > 0 ? static_cast<size_t>(wanted) : 0;
+  // giflib reads each sub-block as its length byte and then its bytes: nearly
+  // every read lies inside one piece, and a third of them are single bytes.
+  if (reader->piece < reader->count) {
+    const BytePiece& p = reader->pieces[reader->piece];
+    if (p.count - reader->offset > left) {
+      const uint8_t* from = p.bytes + reader->offset;
+      if (left == 1) {
+        *out = *from;
+      } else {
+        std::memcpy(out, from, left);
+      }
+      reader->offset += left;
+      return static_cast<int>(left);
+    }
+  }
+  size_t done = 0;
+  while (left != 0 && reader->piece < reader->count) {
+    const BytePiece& p = reader->pieces[reader->piece];
+    const size_t n = std::min(left, p.count - reader->offset);
+    if (n != 0) std::memcpy(out + done, p.bytes + reader->offset, n);
+    done += n;
+    left -= n;
+    reader->offset += n;
+    if (reader->offset == p.count) {
+      ++reader->piece;
+      reader->offset = 0;
+    }
+  }
+  return static_cast<int>(done);
+}
+
+// Steps forward through the rest of a reader's stream, byte by byte or in runs.
+class Cursor {
+ public:
+  explicit Cursor(const PieceReader& r) : r_(r) { Settle(); }
+  bool AtEnd() const { return r_.piece >= r_.count; }
+  uint8_t Byte() const { return r_.pieces[r_.piece].bytes[r_.offset]; }
+  void Skip(size_t n) {
+    r_.offset += n;
+    Settle();
+  }
+  void CopyTo(std::vector<uint8_t>* out, size_t n) {
+    while (n != 0 && !AtEnd()) {
+      const BytePiece& p = r_.pieces[r_.piece];
+      const size_t k = std::min(n, p.count - r_.offset);
+      out->insert(out->end(), p.bytes + r_.offset, p.bytes + r_.offset + k);
+      n -= k;
+      Skip(k);
+    }
+  }
+
+ private:
+  // Past the end of a piece (or in an empty one) the next byte is the next piece's.
+  void Settle() {
+    while (r_.piece < r_.count && r_.offset >= r_.pieces[r_.piece].count) {
+      r_.offset -= r_.pieces[r_.piece].count;
+      ++r_.piece;
+    }
+  }
+  PieceReader r_;
+};
+
+size_t Remaining(const PieceReader& r) {
+  size_t n = 0;
+  for (size_t i = r.piece; i < r.count; ++i) n += r.pieces[i].count;
+  return n - std::min(n, r.offset);
+}
+
+uint8_t LastByte(const PieceReader& r) {
+  for (size_t i = r.count; i > 0; --i) {
+    const BytePiece& p = r.pieces[i - 1];
+    if (p.count != 0) return p.bytes[p.count - 1];
+  }
+  return 0;
 }
 
 struct GifCloser {
@@ -66,29 +138,34 @@ bool ReadExtension(GifFileType* gif, int* transparentIndex) {
 // added, and the reader reads on from there. A last byte 0x3B of cut-off data is
 // taken for the trailer that a re-packaged frame puts after its data and left
 // out, so healing only ever loses data, never adds any.
-void HealCutOffData(MemoryReader* reader, std::vector<uint8_t>* healed) {
-  const uint8_t* bytes = reader->bytes;
-  const size_t from = reader->position;
-  const size_t count = reader->count;
-  for (size_t p = from; p < count;) {
-    const size_t length = bytes[p];
-    if (length == 0) return;  // intact: the terminator is there
-    if (p + 1 + length > count) break;
-    p += 1 + length;
+void HealCutOffData(PieceReader* reader, std::vector<uint8_t>* healed, BytePiece* healedPiece) {
+  const size_t count = Remaining(*reader);
+  {
+    Cursor c(*reader);
+    for (size_t p = 0; p < count;) {
+      const size_t length = c.Byte();
+      if (length == 0) return;  // intact: the terminator is there
+      if (p + 1 + length > count) break;
+      p += 1 + length;
+      c.Skip(1 + length);
+    }
   }
-  const size_t end = bytes[count - 1] == 0x3B ? count - 1 : count;
+  const size_t end = count != 0 && LastByte(*reader) == 0x3B ? count - 1 : count;
   healed->clear();
-  for (size_t p = from; p < end;) {
-    const size_t length = bytes[p];
+  Cursor c(*reader);
+  for (size_t p = 0; p < end;) {
+    const size_t length = c.Byte();
     const size_t available = std::min(length, end - (p + 1));
     if (available == 0) break;
     healed->push_back(static_cast<uint8_t>(available));
-    healed->insert(healed->end(), bytes + p + 1, bytes + p + 1 + available);
+    c.Skip(1);
+    c.CopyTo(healed, available);
     p += 1 + available;
   }
   healed->push_back(0x00);
   healed->push_back(0x3B);
-  *reader = MemoryReader{healed->data(), healed->size(), 0};
+  *healedPiece = BytePiece{healed->data(), healed->size()};
+  *reader = PieceReader{healedPiece, 1, 0, 0};
 }
 
 // The interlace pass that carries row y: every 8th from 0, every 8th from 4,
@@ -129,20 +206,26 @@ int32_t ReadRows(GifFileType* gif, int width, int height, RowAt rowAt) {
 // The first image's descriptor, read and checked; the reader then stands at
 // its pixel data, healed when it is cut off.
 struct OpenImage {
-  MemoryReader reader{};
+  PieceReader reader{};
   GifHandle gif;
   std::vector<uint8_t> healed;
+  BytePiece healedPiece{};
   int transparentIndex = -1;
   const ColorMapObject* map = nullptr;
   int32_t screenWidth = 0;
   int32_t screenHeight = 0;
 };
 
-bool OpenFirstImage(const uint8_t* bytes, size_t count, OpenImage* open) {
-  if (bytes == nullptr || count == 0) return false;
-  open->reader = MemoryReader{bytes, count, 0};
+bool OpenFirstImage(std::span<const BytePiece> pieces, ImageData data, OpenImage* open) {
+  size_t total = 0;
+  for (const BytePiece& p : pieces) {
+    if (p.bytes == nullptr && p.count != 0) return false;
+    total += p.count;
+  }
+  if (total == 0) return false;
+  open->reader = PieceReader{pieces.data(), pieces.size(), 0, 0};
   int error = 0;
-  open->gif.reset(DGifOpen(&open->reader, ReadFromMemory, &error));
+  open->gif.reset(DGifOpen(&open->reader, ReadFromPieces, &error));
   GifFileType* gif = open->gif.get();
   if (gif == nullptr) return false;
   for (;;) {
@@ -165,15 +248,33 @@ bool OpenFirstImage(const uint8_t* bytes, size_t count, OpenImage* open) {
   open->screenWidth = screenEmpty ? desc.Left + desc.Width : gif->SWidth;
   open->screenHeight = screenEmpty ? desc.Top + desc.Height : gif->SHeight;
   if (!WithinBound(open->screenWidth, open->screenHeight)) return false;
-  HealCutOffData(&open->reader, &open->healed);
+  if (data != ImageData::kTerminated)
+    HealCutOffData(&open->reader, &open->healed, &open->healedPiece);
   return true;
+}
+
+// The target's rows are written in one pass, first touch for fresh memory:
+// when the gaps between them are shorter than a page (4 KiB, the smallest
+// there is), every page from the lowest row's first byte to the highest row's
+// last byte holds some of them and is made present at once. Rows farther apart
+// are left to fault in.
+void PopulateRows(const IndexRows& target) {
+  const std::ptrdiff_t step = target.rowStep < 0 ? -target.rowStep : target.rowStep;
+  if (step - target.width >= 4096) return;
+  uint8_t* bottom = target.top + std::ptrdiff_t{target.height - 1} * target.rowStep;
+  uint8_t* low = std::min(target.top, bottom);
+  const size_t span = static_cast<size_t>(step) * static_cast<size_t>(target.height - 1) +
+                      static_cast<size_t>(target.width);
+  PopulateForWriting(low, span);
 }
 
 }  // namespace
 
 std::optional<GifFirstImage> DecodeFirstGifImage(const uint8_t* bytes, size_t count) {
+  if (bytes == nullptr) return std::nullopt;
+  const BytePiece whole{bytes, count};
   OpenImage open;
-  if (!OpenFirstImage(bytes, count, &open)) return std::nullopt;
+  if (!OpenFirstImage({&whole, 1}, ImageData::kMayBeCutOff, &open)) return std::nullopt;
   const GifImageDesc& desc = open.gif->Image;
 
   GifFirstImage image;
@@ -201,11 +302,19 @@ std::optional<GifFirstImage> DecodeFirstGifImage(const uint8_t* bytes, size_t co
 
 std::optional<DecodedIndexes> DecodeFirstGifImageInto(const uint8_t* bytes, size_t count,
                                                       const IndexRows& target) {
+  if (bytes == nullptr) return std::nullopt;
+  const BytePiece whole{bytes, count};
+  return DecodeFirstGifImageInto({&whole, 1}, target, ImageData::kMayBeCutOff);
+}
+
+std::optional<DecodedIndexes> DecodeFirstGifImageInto(std::span<const BytePiece> pieces,
+                                                      const IndexRows& target, ImageData data) {
   if (target.top == nullptr || target.width <= 0 || target.height <= 0) return std::nullopt;
   OpenImage open;
-  if (!OpenFirstImage(bytes, count, &open)) return std::nullopt;
+  if (!OpenFirstImage(pieces, data, &open)) return std::nullopt;
   const GifImageDesc& desc = open.gif->Image;
   if (desc.Width != target.width || desc.Height != target.height) return std::nullopt;
+  PopulateRows(target);
   DecodedIndexes out;
   out.colourCount = std::min(open.map->ColorCount, 256);
   out.rows = ReadRows(open.gif.get(), desc.Width, desc.Height,

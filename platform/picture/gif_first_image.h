@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace picture {
@@ -61,5 +62,23 @@ struct DecodedIndexes {
 // a partly decoded row.
 std::optional<DecodedIndexes> DecodeFirstGifImageInto(const uint8_t* bytes, size_t count,
                                                       const IndexRows& target);
+
+// Bytes that lie elsewhere, read as part of one stream.
+struct BytePiece {
+  const uint8_t* bytes = nullptr;
+  size_t count = 0;
+};
+
+// What the caller knows of the first image's data sub-blocks. Data that may be
+// cut off is walked block by block before it is decoded, to find out.
+enum class ImageData {
+  kMayBeCutOff,
+  kTerminated,  // they end in their terminator within the bytes: not walked
+};
+
+// The same for the stream that the pieces make one after the other, so that a
+// caller can put bytes of its own before and after data that stays where it is.
+std::optional<DecodedIndexes> DecodeFirstGifImageInto(std::span<const BytePiece> pieces,
+                                                      const IndexRows& target, ImageData data);
 
 }  // namespace picture
