@@ -132,9 +132,15 @@ MediaPlayer::MediaPlayer(int widthPx, int heightPx) {
   bar_.FullScreen = [this] { ToggleFullScreen(); };
   bar_.Seek = [this](double seconds) {
     if (playbin_ == nullptr || state_ < GST_STATE_PAUSED) return;
-    gst_element_seek_simple(playbin_, GST_FORMAT_TIME,
-                            static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_KEY_UNIT),
-                            static_cast<gint64>(seconds * GST_SECOND));
+    const auto target = static_cast<gint64>(seconds * GST_SECOND);
+    gint64 duration = 0;
+    if (gst_element_seek_simple(
+            playbin_, GST_FORMAT_TIME,
+            static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_KEY_UNIT), target) &&
+        gst_element_query_duration(playbin_, GST_FORMAT_TIME, &duration) && duration > 0) {
+      seekTarget_ = target;
+      seekDuration_ = duration;
+    }
   };
   bar_.VolumeChanged = [this](double v) {
     volume_ = static_cast<int>(v * 100.0 + 0.5);
@@ -233,6 +239,7 @@ void MediaPlayer::Stop() {
 
 void MediaPlayer::ResetToStopped() {
   gst_element_set_state(playbin_, GST_STATE_NULL);
+  seekTarget_ = -1;
   // What the stopped run still had to say (a second error after the first one,
   // an end) no longer applies.
   GstBus* bus = gst_element_get_bus(playbin_);
@@ -298,18 +305,22 @@ void MediaPlayer::ToggleMute() {
 
 bool MediaPlayer::SeekBy(double seconds) {
   if (playbin_ == nullptr || state_ < GST_STATE_PAUSED) return false;
-  gint64 position = 0, duration = 0;
-  if (!gst_element_query_position(playbin_, GST_FORMAT_TIME, &position)) return false;
-  if (!gst_element_query_duration(playbin_, GST_FORMAT_TIME, &duration) || duration <= 0) {
-    return false;  // a live stream: nowhere to go
+  // While a seek is under way the pipeline answers no position: the next step
+  // goes on from that seek's target, so quick presses add up and none is lost.
+  gint64 position = seekTarget_, duration = seekDuration_;
+  if (position < 0) {
+    if (!gst_element_query_position(playbin_, GST_FORMAT_TIME, &position)) return false;
+    if (!gst_element_query_duration(playbin_, GST_FORMAT_TIME, &duration) || duration <= 0) {
+      return false;  // a live stream: nowhere to go
+    }
+    GstQuery* query = gst_query_new_seeking(GST_FORMAT_TIME);
+    gboolean seekable = FALSE;
+    if (gst_element_query(playbin_, query)) {
+      gst_query_parse_seeking(query, nullptr, &seekable, nullptr, nullptr);
+    }
+    gst_query_unref(query);
+    if (!seekable) return false;
   }
-  GstQuery* query = gst_query_new_seeking(GST_FORMAT_TIME);
-  gboolean seekable = FALSE;
-  if (gst_element_query(playbin_, query)) {
-    gst_query_parse_seeking(query, nullptr, &seekable, nullptr, nullptr);
-  }
-  gst_query_unref(query);
-  if (!seekable) return false;
   const gint64 target =
       std::clamp<gint64>(position + static_cast<gint64>(seconds * GST_SECOND), 0, duration);
   if (!gst_element_seek_simple(
@@ -317,6 +328,8 @@ bool MediaPlayer::SeekBy(double seconds) {
           static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_KEY_UNIT), target)) {
     return false;
   }
+  seekTarget_ = target;
+  seekDuration_ = duration;
   if (Trace) Trace("seek", FormatTime(static_cast<double>(target) / GST_SECOND));
   return true;
 }
@@ -417,6 +430,7 @@ gboolean MediaPlayer::OnBusMessage(GstBus*, GstMessage* message, gpointer data) 
       gst_message_parse_state_changed(message, &old, &now, nullptr);
       if (now == old) break;
       self->state_ = now;
+      if (now < GST_STATE_PAUSED) self->seekTarget_ = -1;
       // Paused to fill the buffer is no pause of the viewer's.
       const bool waiting = self->buffering_ && self->wantPlaying_;
       self->bar_.SetPlaying(now == GST_STATE_PLAYING || waiting);
@@ -431,6 +445,9 @@ gboolean MediaPlayer::OnBusMessage(GstBus*, GstMessage* message, gpointer data) 
       }
       break;
     }
+    case GST_MESSAGE_ASYNC_DONE:
+      self->seekTarget_ = -1;  // a seek (or the first preroll) is done
+      break;
     case GST_MESSAGE_DURATION_CHANGED:
       self->UpdateTimes();
       break;

@@ -116,6 +116,10 @@ class MediaPlayer {
   int volume_ = 50;
   bool muted_ = false;
   GstState state_ = GST_STATE_NULL;
+  // A flushing seek under way (until the pipeline is done with it): its target
+  // and the duration it was clamped to; -1 when none.
+  gint64 seekTarget_ = -1;
+  gint64 seekDuration_ = 0;
 
   std::string uri_;  // what playbin plays, empty when the hand-off held no address
   ConnectionCheck connectCheck_;
