@@ -5,6 +5,7 @@
 // horizontal weight with a channel value is added once, in a different order,
 // and no partial sum exceeds the final one, at most 255 << 24), so the pixels
 // are the same.
+#include <cstddef>
 #include <cstring>
 #include <vector>
 
@@ -34,6 +35,30 @@ void Accumulate(uint32_t* __restrict planes, const Rgb* __restrict colours, uint
     red[x] += w * ((colours[x] >> 16) & 0xFF);
     green[x] += w * ((colours[x] >> 8) & 0xFF);
     blue[x] += w * (colours[x] & 0xFF);
+  }
+}
+
+// A narrow colour source (a tall strip) has many rows of a few pixels: each
+// row's pixels are weighed straight from its bytes (B, G, R first), without a
+// call and a row of colours between.
+constexpr int kNarrowSpan = 16;
+
+template <bool First>
+void WeighBytes(uint32_t* __restrict planes, const uint8_t* __restrict p, ptrdiff_t advance,
+                uint32_t w, int n) {
+  uint32_t* __restrict red = planes;
+  uint32_t* __restrict green = planes + n;
+  uint32_t* __restrict blue = planes + 2 * n;
+  for (int x = 0; x < n; ++x, p += advance) {
+    if constexpr (First) {
+      red[x] = w * p[2];
+      green[x] = w * p[1];
+      blue[x] = w * p[0];
+    } else {
+      red[x] += w * p[2];
+      green[x] += w * p[1];
+      blue[x] += w * p[0];
+    }
   }
 }
 
@@ -69,6 +94,9 @@ void RunHalftoneColumnsFirst(const BlitJob& job, const Taps& tx, const Taps& ty)
   const uint32_t* green = red + span;
   const uint32_t* blue = green + span;
   const uint8_t* previous = nullptr;  // the row drawn before, in direct mode
+  const int bytesPerPixel = job.src->bitCount / 8;
+  const bool fromBytes = (bytesPerPixel == 3 || bytesPerPixel == 4) && span <= kNarrowSpan;
+  const ptrdiff_t advance = static_cast<ptrdiff_t>(sourceStep) * bytesPerPixel;
 
   for (int64_t i = job.jy.first; i < job.jy.end; ++i) {
     const size_t ri = static_cast<size_t>(i - job.jy.first);
@@ -92,8 +120,17 @@ void RunHalftoneColumnsFirst(const BlitJob& job, const Taps& tx, const Taps& ty)
     for (int t = 0, taps = ty.Count(ri); t < taps; ++t) {
       const uint32_t w = ty.weights[ty.begin[ri] + t];
       const int64_t k = ty.first[ri] + t;
-      ReadColours(*job.src, job.src->Row(static_cast<int>(job.ay.SourceAt(k))), sourceColumn,
-                  sourceStep, span, colours.data());
+      const uint8_t* row = job.src->Row(static_cast<int>(job.ay.SourceAt(k)));
+      if (fromBytes) {
+        const uint8_t* p = row + static_cast<ptrdiff_t>(sourceColumn) * bytesPerPixel;
+        if (t == 0) {
+          WeighBytes<true>(planes.data(), p, advance, w, span);
+        } else {
+          WeighBytes<false>(planes.data(), p, advance, w, span);
+        }
+        continue;
+      }
+      ReadColours(*job.src, row, sourceColumn, sourceStep, span, colours.data());
       if (t == 0) {
         Weigh(planes.data(), colours.data(), w, span);
       } else {

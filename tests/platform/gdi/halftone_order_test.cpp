@@ -57,6 +57,7 @@ const StretchCase kCases[] = {
     {"clipped right and bottom", 40, 30, 12, 9, 4, 3, 15, 11, 0, 0, 40, 30},
     {"source clipped", 40, 30, 12, 9, 0, 0, 12, 9, -5, 3, 44, 33},
     {"mirrored source", 45, 33, 11, 8, 0, 0, 11, 8, 44, 32, -45, -33},
+    {"narrow, mirrored source", 5, 300, 4, 20, 0, 0, 4, 20, 4, 299, -5, -300},
     {"mirrored target", 45, 33, 11, 8, 10, 7, -11, -8, 0, 0, 45, 33},
     {"mirrored twice in x", 45, 33, 11, 8, 10, 0, -11, 8, 44, 0, -45, 33},
     // Enlargements repeat columns and rows, which the passes compute once.
