@@ -41,7 +41,7 @@ void Accumulate(uint32_t* __restrict planes, const Rgb* __restrict colours, uint
 // A narrow colour source (a tall strip) has many rows of a few pixels: each
 // row's pixels are weighed straight from its bytes (B, G, R first), without a
 // call and a row of colours between.
-constexpr int kNarrowSpan = 16;
+constexpr int kNarrowSpan = 32;
 
 template <bool First>
 void WeighBytes(uint32_t* __restrict planes, const uint8_t* __restrict p, ptrdiff_t advance,
