@@ -268,7 +268,7 @@ void BM_LargeAnimationAgainstGdkPixbuf(benchmark::State& state) {
   char label[160];
   std::snprintf(label, sizeof label,
                 "memory %.2f x gdk-pixbuf (goal <= 1.5), CPU %.2f x (goal <= 0.5), "
-                "%.3f x cache-all (goal <= 0.15)",
+                "%.3f x cache-all (goal <= 0.10)",
                 state.counters["mem_ratio"].value, state.counters["cpu_ratio"].value,
                 state.counters["vs_cache_all"].value);
   state.SetLabel(label);
