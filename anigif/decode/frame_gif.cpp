@@ -3,6 +3,7 @@
 #include <cstring>
 #include <limits>
 
+#include "anigif/decode/checked_bytes.h"
 #include "platform/base/runtime_error.h"
 
 namespace anigif {
@@ -11,18 +12,6 @@ namespace {
 
 constexpr uint8_t kGlobalTable256 = 0x87;
 constexpr uint8_t kTrailer = 0x3B;
-
-// `count` bytes from 1-based position `pos` of a 1-based array, checked as the
-// element accesses they stand for would be.
-const uint8_t* At(const vb::ByteArray& a, int64_t pos, int64_t count) {
-  const int64_t lower = a.HasStorage() ? a.LBound() : 1;
-  const int64_t off = pos - lower;
-  if (count < 0 || off < 0 || off + count > static_cast<int64_t>(a.size())) vb::RaiseSubscript();
-  return a.data() + off;
-}
-uint8_t* At(vb::ByteArray& a, int64_t pos, int64_t count) {
-  return const_cast<uint8_t*>(At(static_cast<const vb::ByteArray&>(a), pos, count));
-}
 
 }  // namespace
 
@@ -36,14 +25,14 @@ const std::array<uint8_t, 768>& IndexPalette() {
 }
 
 void WriteFrameGifHeader(const vb::ByteArray& GifBuffer, vb::ByteArray& FrameGif) {
-  std::memcpy(At(FrameGif, 1, 13), At(GifBuffer, 1, 13), 13);
+  std::memcpy(BytesAt(FrameGif, 1, 13), BytesAt(GifBuffer, 1, 13), 13);
   // The parser takes the signature in any letter case, the picture loader only
   // in its canonical one: the re-packaged frame carries that, version kept.
-  uint8_t* signature = At(FrameGif, 1, 6);
+  uint8_t* signature = BytesAt(FrameGif, 1, 6);
   std::memcpy(signature, "GIF", 3);
   signature[5] = 'a';
-  std::memcpy(At(FrameGif, 14, 768), IndexPalette().data(), 768);
-  *At(FrameGif, 11, 1) |= kGlobalTable256;
+  std::memcpy(BytesAt(FrameGif, 14, 768), IndexPalette().data(), 768);
+  *BytesAt(FrameGif, 11, 1) |= kGlobalTable256;
 }
 
 int32_t WriteFrameGifImage(const vb::ByteArray& GifBuffer, const GifFrame& frame,
@@ -52,28 +41,29 @@ int32_t WriteFrameGifImage(const vb::ByteArray& GifBuffer, const GifFrame& frame
   if (span.Start != frame.Offset) {
     // The frame has a graphic control extension: it goes along, but says the
     // image has no transparent colour, so the transparent index is drawn too.
-    uint8_t* gce = At(FrameGif, kFrameGifBodyStart, kFrameGifControlBytes);
-    std::memcpy(gce, At(GifBuffer, frame.Offset, kFrameGifControlBytes), kFrameGifControlBytes);
+    uint8_t* gce = BytesAt(FrameGif, kFrameGifBodyStart, kFrameGifControlBytes);
+    std::memcpy(gce, BytesAt(GifBuffer, frame.Offset, kFrameGifControlBytes),
+                kFrameGifControlBytes);
     gce[3] &= 0xFE;
     D = kFrameGifBodyStart + kFrameGifControlBytes;
   }
 
-  uint8_t* image = At(FrameGif, D, span.Length);
-  std::memcpy(image, At(GifBuffer, span.Start, span.Length), static_cast<size_t>(span.Length));
+  uint8_t* image = BytesAt(FrameGif, D, span.Length);
+  std::memcpy(image, BytesAt(GifBuffer, span.Start, span.Length), static_cast<size_t>(span.Length));
   // The image stands at 0, 0 of a screen of its own size.
-  uint8_t* place = At(FrameGif, D + 1, 8);
+  uint8_t* place = BytesAt(FrameGif, D + 1, 8);
   std::memset(place, 0, 4);
-  std::memcpy(At(FrameGif, 7, 4), place + 4, 4);
+  std::memcpy(BytesAt(FrameGif, 7, 4), place + 4, 4);
 
   if (frame.ColorTableSlot != 0) {
-    const int32_t k = *At(FrameGif, D + 9, 1) & 7;
+    const int32_t k = *BytesAt(FrameGif, D + 9, 1) & 7;
     const int64_t count = int64_t{1} << (k + 1);
-    std::memcpy(At(FrameGif, D + 10, 3 * count), IndexPalette().data(),
+    std::memcpy(BytesAt(FrameGif, D + 10, 3 * count), IndexPalette().data(),
                 static_cast<size_t>(3 * count));
   }
 
   const int64_t E = D + span.Length;
-  *At(FrameGif, E, 1) = kTrailer;
+  *BytesAt(FrameGif, E, 1) = kTrailer;
   return static_cast<int32_t>(E);
 }
 

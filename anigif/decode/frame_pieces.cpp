@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "platform/base/runtime_error.h"
+#include "anigif/decode/checked_bytes.h"
 
 namespace anigif {
 
@@ -15,23 +15,11 @@ constexpr uint8_t kTwoColourGlobalTable = 0x80;
 constexpr uint8_t kLocalTable = 0x80;
 constexpr uint8_t kTrailer[1] = {0x3B};
 
-// `count` bytes from 1-based position `pos` of a 1-based array, checked as the
-// element accesses they stand for would be.
-const uint8_t* At(const vb::ByteArray& a, int64_t pos, int64_t count) {
-  const int64_t lower = a.HasStorage() ? a.LBound() : 1;
-  const int64_t off = pos - lower;
-  if (count < 0 || off < 0 || off + count > static_cast<int64_t>(a.size())) vb::RaiseSubscript();
-  return a.data() + off;
-}
-uint8_t* At(vb::ByteArray& a, int64_t pos, int64_t count) {
-  return const_cast<uint8_t*>(At(static_cast<const vb::ByteArray&>(a), pos, count));
-}
-
 }  // namespace
 
 void WriteFramePiecesHeader(const vb::ByteArray& GifBuffer, vb::ByteArray& FrameGif) {
-  uint8_t* header = At(FrameGif, 1, kHeaderBytes);
-  std::memcpy(header, At(GifBuffer, 1, 13), 13);
+  uint8_t* header = BytesAt(FrameGif, 1, kHeaderBytes);
+  std::memcpy(header, BytesAt(GifBuffer, 1, 13), 13);
   std::memcpy(header, "GIF", 3);
   header[5] = 'a';
   // Colour resolution and sort flag as the stream has them; giflib reads
@@ -43,13 +31,13 @@ void WriteFramePiecesHeader(const vb::ByteArray& GifBuffer, vb::ByteArray& Frame
 
 FramePieces WriteFramePieces(const vb::ByteArray& GifBuffer, const GifFrame& frame,
                              const FrameSpan& span, vb::ByteArray& FrameGif) {
-  const uint8_t* image = At(GifBuffer, span.Start, span.Length);
+  const uint8_t* image = BytesAt(GifBuffer, span.Start, span.Length);
   int64_t D = kHeaderBytes + 1;
   if (span.Start != frame.Offset) {
     // The extension goes along as it is, but says the image has no
     // transparent colour.
-    uint8_t* gce = At(FrameGif, D, kControlBytes);
-    std::memcpy(gce, At(GifBuffer, frame.Offset, kControlBytes), kControlBytes);
+    uint8_t* gce = BytesAt(FrameGif, D, kControlBytes);
+    std::memcpy(gce, BytesAt(GifBuffer, frame.Offset, kControlBytes), kControlBytes);
     gce[3] &= 0xFE;
     D += kControlBytes;
   }
@@ -66,11 +54,11 @@ FramePieces WriteFramePieces(const vb::ByteArray& GifBuffer, const GifFrame& fra
   const int64_t dataStart = kDescriptorBytes + tableBytes;  // the code size
   if (length < dataStart + 1) return FramePieces{};
 
-  uint8_t* descriptor = At(FrameGif, D, kDescriptorBytes);
+  uint8_t* descriptor = BytesAt(FrameGif, D, kDescriptorBytes);
   std::memcpy(descriptor, image, kDescriptorBytes);
   // The image stands at 0, 0 of a screen of its own size.
   std::memset(descriptor + 1, 0, 4);
-  std::memcpy(At(FrameGif, 7, 4), descriptor + 5, 4);
+  std::memcpy(BytesAt(FrameGif, 7, 4), descriptor + 5, 4);
   descriptor[9] = static_cast<uint8_t>(packed & ~kLocalTable);
 
   const int64_t lastInStream = GifBuffer.LBound() + static_cast<int64_t>(GifBuffer.size()) - 1;
