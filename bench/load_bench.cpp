@@ -69,7 +69,8 @@ void BM_GiflibSlurp_Large(benchmark::State& s) {
 }
 
 // Both loads in turn, so that both see the same load of a shared machine;
-// counters: the ratio of the fastest and of the median loads (control / giflib).
+// counters: the ratio of the fastest and of the median loads (control / giflib),
+// and both median loads.
 void LoadRatio(benchmark::State& state, const std::vector<uint8_t>& gif) {
   user::VirtualClockLoop loop;
   headless::HeadlessHost host(loop, 64, 64);
@@ -99,6 +100,8 @@ void LoadRatio(benchmark::State& state, const std::vector<uint8_t>& gif) {
   state.counters["ratio_fastest"] =
       *std::min_element(ours.begin(), ours.end()) / *std::min_element(theirs.begin(), theirs.end());
   state.counters["ratio_median"] = median(ours) / median(theirs);
+  state.counters["control_median_us"] = median(ours) * 1e6;
+  state.counters["giflib_median_us"] = median(theirs) * 1e6;
 }
 
 void BM_LoadRatio_Logo(benchmark::State& s) {

@@ -23,6 +23,7 @@ int32_t DecodeIntoStrip(std::span<const picture::BytePiece> pieces, int colourCo
   target.rowStep = strip.topDown ? stride : -stride;
   target.width = frame.Width;
   target.height = frame.Height;
+  target.pagesMayBeAbsent = strip.pagesOnFirstWrite;
   const std::optional<picture::DecodedIndexes> decoded =
       picture::DecodeFirstGifImageInto(pieces, target, data);
   if (!decoded) return 0;

@@ -135,6 +135,7 @@ bool GetDibView(HBITMAP bitmap, DibView* view) {
   view->topDown = b->topDown;
   view->stride = b->stride;
   view->bits = b->bits;
+  view->pagesOnFirstWrite = b->storage.mapped();
   return true;
 }
 

@@ -167,6 +167,9 @@ struct DibView {
   bool topDown = false;
   size_t stride = 0;  // bytes per row
   uint8_t* bits = nullptr;
+  // The pixels lie in memory mapped for this bitmap, whose pages are made
+  // present only as they are first written; heap memory is already present.
+  bool pagesOnFirstWrite = false;
 };
 bool GetDibView(HBITMAP bitmap, DibView* view);
 HBITMAP GetSelectedBitmap(HDC dc);

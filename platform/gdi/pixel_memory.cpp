@@ -10,8 +10,12 @@ namespace gdi {
 
 namespace {
 
-// From this size on a block is mapped rather than taken from the heap.
-constexpr size_t kMapFromBytes = size_t{1} << 20;
+// From this size on a block is mapped rather than taken from the heap. Below
+// it, clearing heap memory whose pages are already present costs less than
+// the page faults of a fresh mapping (a logo's 420 KiB strip, written at
+// once); above it the mapping wins, most of all for a block that is not
+// written at once: a logo's 820 KiB canvas costs nothing until it is painted.
+constexpr size_t kMapFromBytes = size_t{512} << 10;
 
 }  // namespace
 

@@ -22,6 +22,8 @@ class PixelMemory {
   PixelMemory& operator=(const PixelMemory&) = delete;
 
   uint32_t* get() const { return words_; }
+  // A mapped block's pages arrive only as they are first written.
+  bool mapped() const { return mapped_; }
 
  private:
   void Release();

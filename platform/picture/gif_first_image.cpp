@@ -181,12 +181,25 @@ int PassOf(int y) {
 // top decoded. Of an interlaced image that stops in pass p at row r, the rows
 // of earlier passes and those of pass p above r decoded; the count ends at the
 // first row from the top that did not.
+//
+// While a row decodes, the next one's cache lines are asked for: in a
+// bottom-up strip each row starts below the one before, a jump the processor
+// does not foresee, so the first lines of every row would otherwise each wait
+// for memory (about 3 % of a load).
 template <typename RowAt>
 int32_t ReadRows(GifFileType* gif, int width, int height, RowAt rowAt) {
-  auto readRow = [&](int row) { return DGifGetLine(gif, rowAt(row), width) != GIF_ERROR; };
+  auto prefetch = [&](int row) {
+    const uint8_t* line = rowAt(row);
+    for (int x = 0; x < width; x += 64) __builtin_prefetch(line + x, 1, 3);
+    __builtin_prefetch(line + width - 1, 1, 3);
+  };
+  auto readRow = [&](int row, int next) {
+    if (next < height) prefetch(next);
+    return DGifGetLine(gif, rowAt(row), width) != GIF_ERROR;
+  };
   if (!gif->Image.Interlace) {
     for (int row = 0; row < height; ++row) {
-      if (!readRow(row)) return row;
+      if (!readRow(row, row + 1)) return row;
     }
     return height;
   }
@@ -194,7 +207,7 @@ int32_t ReadRows(GifFileType* gif, int width, int height, RowAt rowAt) {
   static constexpr int kStep[4] = {8, 8, 4, 2};
   for (int pass = 0; pass < 4; ++pass) {
     for (int row = kStart[pass]; row < height; row += kStep[pass]) {
-      if (readRow(row)) continue;
+      if (readRow(row, row + kStep[pass])) continue;
       int y = 0;
       while (y < height && (PassOf(y) < pass || (PassOf(y) == pass && y < row))) ++y;
       return y;
@@ -259,6 +272,7 @@ bool OpenFirstImage(std::span<const BytePiece> pieces, ImageData data, OpenImage
 // last byte holds some of them and is made present at once. Rows farther apart
 // are left to fault in.
 void PopulateRows(const IndexRows& target) {
+  if (!target.pagesMayBeAbsent) return;
   const std::ptrdiff_t step = target.rowStep < 0 ? -target.rowStep : target.rowStep;
   if (step - target.width >= 4096) return;
   uint8_t* bottom = target.top + std::ptrdiff_t{target.height - 1} * target.rowStep;

@@ -48,6 +48,10 @@ struct IndexRows {
   std::ptrdiff_t rowStep = 0;
   int32_t width = 0;
   int32_t height = 0;
+  // The rows' pages may not be present yet (a fresh mapping): they are then
+  // made present in one call before the rows are written. Memory known to be
+  // present skips the call, which would only walk its pages.
+  bool pagesMayBeAbsent = true;
 };
 
 struct DecodedIndexes {

@@ -2,7 +2,11 @@
 // tables and header queries.
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <climits>
+#include <vector>
 
 #include "platform/gdi/dib_layout.h"
 #include "tests/platform/gdi/dib_fixture.h"
@@ -116,6 +120,33 @@ TEST(RowAddressing, BottomUpAndTopDown) {
     gdi::GetDibView(other.bitmap(), &otherView);
     // Opposite orientations: the first memory row of one is the last of the other.
     EXPECT_EQ(reinterpret_cast<uint32_t*>(otherView.bits)[0], 0x102u);
+  }
+}
+
+// A large DIB (a logo's canvas) costs no page until it is first painted, and
+// says so to a writer that would otherwise make its pages present one by one;
+// a small one comes from the heap, already present.
+TEST(PixelMemory, LargeDibsArriveAsPagesNotYetPresentSmallOnesFromTheHeap) {
+  const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+  const struct {
+    int width, height, bits;
+    bool mapped;
+  } cases[] = {
+      {599, 464, 24, true}, {1024, 512, 8, true}, {64, 64, 32, false}, {600, 712, 8, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.width << " x " << c.height << " x " << c.bits);
+    Dib dib(c.width, c.height, c.bits,
+            c.bits <= 8 ? gdi_test::IndexTable() : std::vector<uint32_t>{});
+    gdi::DibView view;
+    ASSERT_TRUE(gdi::GetDibView(dib.bitmap(), &view));
+    EXPECT_EQ(view.pagesOnFirstWrite, c.mapped);
+    if (!c.mapped) continue;
+    const size_t bytes = view.stride * static_cast<size_t>(view.height);
+    const auto first = reinterpret_cast<uintptr_t>(view.bits) / page * page;
+    const size_t span = reinterpret_cast<uintptr_t>(view.bits) + bytes - first;
+    std::vector<unsigned char> present((span + page - 1) / page);
+    ASSERT_EQ(mincore(reinterpret_cast<void*>(first), span, present.data()), 0);
+    for (size_t p = 0; p < present.size(); ++p) ASSERT_EQ(present[p] & 1, 0) << "page " << p;
   }
 }
 
