@@ -2,13 +2,16 @@
 // with the picture loader, draw it into the strip) against giflib's own
 // DGifSlurp of the same bytes plus a copy of its indexes into one strip, for
 // the player's 14-frame logo and a large 200-frame animation. The LoadRatio
-// benchmarks time the two in turn and report their ratio.
+// benchmarks time the two in turn and report their ratio, with the control's
+// frames decoded on up to four threads and, in the OneThread rows, on one.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <limits>
 #include <vector>
 
+#include "anigif/decode/decode_threads.h"
 #include "anigif/surface/ucAniGIF.h"
 #include "platform/headless/headless_host.h"
 #include "platform/user/virtual_clock_loop.h"
@@ -111,12 +114,27 @@ void BM_LoadRatio_Large(benchmark::State& s) {
   LoadRatio(s, Large());
 }
 
+// The same with every frame decoded on the calling thread.
+void OneThread(benchmark::State& s, const std::vector<uint8_t>& gif) {
+  const int64_t saved = anigif::SetParallelDecodeFromPixels(std::numeric_limits<int64_t>::max());
+  LoadRatio(s, gif);
+  anigif::SetParallelDecodeFromPixels(saved);
+}
+void BM_LoadRatio_Logo_OneThread(benchmark::State& s) {
+  OneThread(s, Logo());
+}
+void BM_LoadRatio_Large_OneThread(benchmark::State& s) {
+  OneThread(s, Large());
+}
+
 BENCHMARK(BM_ControlLoad_Logo)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GiflibSlurp_Logo)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ControlLoad_Large)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GiflibSlurp_Large)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadRatio_Logo)->Unit(benchmark::kMillisecond)->Iterations(300);
 BENCHMARK(BM_LoadRatio_Large)->Unit(benchmark::kMillisecond)->Iterations(60);
+BENCHMARK(BM_LoadRatio_Logo_OneThread)->Unit(benchmark::kMillisecond)->Iterations(300);
+BENCHMARK(BM_LoadRatio_Large_OneThread)->Unit(benchmark::kMillisecond)->Iterations(60);
 
 }  // namespace
 

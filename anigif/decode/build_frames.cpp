@@ -4,11 +4,16 @@
 // place in the one 8-bit strip, so the strip holds colour indexes that the
 // painter colours with the frame's own table.
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <exception>
+#include <functional>
 #include <limits>
 #include <new>
+#include <numeric>
 #include <stdexcept>
 
+#include "anigif/decode/decode_threads.h"
 #include "anigif/decode/frame_gif.h"
 #include "anigif/decode/frame_into_strip.h"
 #include "anigif/decode/frame_pieces.h"
@@ -16,6 +21,7 @@
 #include "anigif/render/stretch_rules.h"
 #include "anigif/surface/ucAniGIF.h"
 #include "platform/base/page_release.h"
+#include "platform/base/parallel_jobs.h"
 
 namespace anigif {
 
@@ -107,14 +113,54 @@ bool ucAniGIF::CreateCanvas(bool& NeedMask) {
   return ok;
 }
 
-void ucAniGIF::BuildFrame(int32_t i) {
+// A frame ready to decode, with a copy of its head: the next frame's pieces
+// are written over FrameGif before this one is decoded.
+struct ucAniGIF::PreparedFrame {
+  int32_t index = 0;
+  GifFrame frame;      // standing at its place in the strip
+  StripPoint before;   // Offset and StripY as they were
+  FramePieces pieces;  // pieces[0] is read from head
+  std::array<uint8_t, kFramePiecesHeadBytes> head{};
+  int64_t pixels = 0;  // 0: an empty frame, which is not decoded
+  int32_t rows = 0;
+  std::exception_ptr failure;
+};
+
+namespace {
+
+// Batches of about this many pixels: enough to share among threads, few
+// enough that the stream the built frames have used goes back as the build
+// goes.
+constexpr int64_t kBatchPixels = int64_t{1} << 20;
+constexpr size_t kBatchFrames = 1024;
+std::atomic<int64_t> parallelFromPixels{int64_t{1} << 16};
+
+}  // namespace
+
+int64_t SetParallelDecodeFromPixels(int64_t pixels) {
+  return parallelFromPixels.exchange(pixels);
+}
+
+int64_t ParallelDecodeFromPixels() {
+  return parallelFromPixels.load();
+}
+
+ucAniGIF::PreparedFrame ucAniGIF::PrepareFrame(int32_t i) {
   GifFrame& frame = Frames(i);
   const FrameSpan span = FrameSpans(i);
+  PreparedFrame p;
+  p.index = i;
+  p.before = StripPoint{frame.Offset, frame.StripY};
   const bool drawable = frame.Width > 0 && frame.Height > 0;
   // An empty frame has nothing to decode: it never reaches the loader. The
   // loader reads the frame's data where it lies in the stream.
-  FramePieces pieces;
-  if (drawable) pieces = WriteFramePieces(GifBuffer, frame, span, FrameGif);
+  if (drawable) {
+    p.pieces = WriteFramePieces(GifBuffer, frame, span, FrameGif);
+    const picture::BytePiece& head = p.pieces.pieces[0];
+    if (head.count > p.head.size()) vb::RaiseSubscript();
+    if (head.count != 0) std::copy(head.bytes, head.bytes + head.count, p.head.begin());
+    p.pixels = int64_t{frame.Width} * frame.Height;
+  }
 
   // From here on Offset and StripY are the frame's place in the strip.
   const StripPoint place = static_cast<size_t>(i) <= stripPlaces_.size()
@@ -122,18 +168,110 @@ void ucAniGIF::BuildFrame(int32_t i) {
                                : StripPoint{};
   frame.Offset = place.X;
   frame.StripY = place.Y;
+  p.frame = frame;
+  return p;
+}
 
-  if (drawable) {
-    // A damaged image shows the rows that decoded, as if it ended there; one
-    // of which nothing decodes is not drawn at all, so what lies beneath shows.
-    gdi::DibView strip;
-    const int32_t rows =
-        gdi::GetDibView(FrameStrip.Bitmap, &strip)
-            ? DecodeFrameIntoStrip(pieces.pieces, pieces.colourCount, pieces.data, strip, frame)
-            : 0;
-    frame.Height = std::min(frame.Height, rows);
+void ucAniGIF::DecodePreparedFrames(std::vector<PreparedFrame>& batch, int64_t pixels) {
+  gdi::DibView view;
+  const gdi::DibView* strip = gdi::GetDibView(FrameStrip.Bitmap, &view) ? &view : nullptr;
+  // The largest frames go first, so that no thread is left with a large one
+  // at the end while the others wait.
+  std::vector<size_t> order(batch.size());
+  std::iota(order.begin(), order.end(), size_t{0});
+  std::stable_sort(order.begin(), order.end(),
+                   [&](size_t a, size_t b) { return batch[a].pixels > batch[b].pixels; });
+  // Safe on several threads at once: each frame writes only its own area of
+  // the strip, and what goes wrong stays in the frame's record.
+  auto decode = [strip](PreparedFrame& p) {
+    if (p.pixels == 0) return;
+    try {
+      // A damaged image shows the rows that decoded, as if it ended there; one
+      // of which nothing decodes is not drawn at all, so what lies beneath shows.
+      std::array<picture::BytePiece, 3> pieces = p.pieces.pieces;
+      if (pieces[0].count != 0) pieces[0].bytes = p.head.data();
+      p.rows = strip != nullptr ? DecodeFrameIntoStrip(pieces, p.pieces.colourCount, p.pieces.data,
+                                                       *strip, p.frame)
+                                : 0;
+    } catch (...) {
+      p.failure = std::current_exception();
+    }
+  };
+  const unsigned threads = pixels >= ParallelDecodeFromPixels() ? vb::DecodingThreads() : 1;
+  vb::RunJobs(order.size(), threads, [&](size_t k) { decode(batch[order[k]]); });
+}
+
+void ucAniGIF::FinishFrame(const PreparedFrame& p) {
+  if (p.failure) std::rethrow_exception(p.failure);
+  GifFrame& frame = Frames(p.index);
+  if (p.pixels != 0) frame.Height = std::min(frame.Height, p.rows);
+  builtFrames_ = p.index;
+}
+
+void ucAniGIF::BuildFrame(int32_t i) {
+  std::vector<PreparedFrame> one;
+  one.push_back(PrepareFrame(i));
+  DecodePreparedFrames(one, 0);
+  FinishFrame(one.front());
+}
+
+// Frames first..n, in batches; afterFrameOne, if set, runs once frame 1 is
+// built. A frame that cannot be prepared or decoded (or afterFrameOne
+// failing) ends the build there, as building one frame at a time would: the
+// frames before it are built, and those after it keep their places in the
+// stream.
+void ucAniGIF::BuildFramesFrom(int32_t first, bool& streamPartlyReleased,
+                               const std::function<void()>& afterFrameOne) {
+  const int32_t n = Frames.Count();
+  // At run time the stream goes once every frame is built: the part of it
+  // that the frames built so far have used is given back as the build goes,
+  // so the stream and the strip are not both whole in memory at once. Design
+  // mode keeps it whole (the stored properties write it back). Small streams
+  // are not worth the calls; large ones go in steps.
+  const bool releaseUsedStream = UserMode() && GifBuffer.HasStorage() && GifBuffer.LBound() == 1 &&
+                                 GifBuffer.size() >= kReleaseStreamFrom;
+  size_t released = 0;
+  std::vector<PreparedFrame> batch;
+  for (int32_t i = first; i <= n;) {
+    batch.clear();
+    int64_t pixels = 0;
+    std::exception_ptr unprepared;
+    while (i <= n && pixels < kBatchPixels && batch.size() < kBatchFrames) {
+      try {
+        batch.push_back(PrepareFrame(i));
+      } catch (...) {
+        unprepared = std::current_exception();
+        break;
+      }
+      pixels += batch.back().pixels;
+      ++i;
+    }
+    DecodePreparedFrames(batch, pixels);
+    for (size_t k = 0; k < batch.size(); ++k) {
+      try {
+        FinishFrame(batch[k]);
+        if (batch[k].index == 1 && afterFrameOne) afterFrameOne();
+      } catch (...) {
+        for (size_t later = k + 1; later < batch.size(); ++later) {
+          GifFrame& f = Frames(batch[later].index);
+          f.Offset = batch[later].before.X;
+          f.StripY = batch[later].before.Y;
+        }
+        throw;
+      }
+    }
+    if (unprepared) std::rethrow_exception(unprepared);
+    if (!releaseUsedStream || i > n) continue;
+    const GifFrame& next = Frames(i);
+    const int64_t firstNeeded = std::min<int64_t>(next.Offset, FrameSpans(i).Start);
+    const size_t used = std::min<size_t>(static_cast<size_t>(std::max<int64_t>(firstNeeded - 1, 0)),
+                                         GifBuffer.size());
+    if (used >= released + kReleaseStreamStep) {
+      streamPartlyReleased = true;
+      vb::ReleaseWholePages(GifBuffer.data(), used);
+      released = used;
+    }
   }
-  builtFrames_ = i;
 }
 
 void ucAniGIF::CompleteBuild() {
@@ -162,36 +300,18 @@ bool ucAniGIF::BuildFrames(bool& Initial) {
     const int32_t n = Frames.Count();
     if (n == 0) return false;
 
-    if (!Initial) {
-      // Between frame 1 and now the painter may have loaded real colours.
+    // Between frame 1 and the rest the painter may have loaded real colours.
+    auto restoreIndexColours = [&] {
       if (n != 1) {
         gdi::RGBQUAD table[256];
         FillIndexColorTable(table);
         gdi::SetDIBColorTable(FrameStrip.DC, 0, 256, table);
       }
       ColorTables.Slot = -1;
-      // At run time the stream goes once every frame is built: the part of it
-      // that the frames built so far have used is given back as the build
-      // goes, so the stream and the strip are not both whole in memory at
-      // once. Design mode keeps it whole (the stored properties write it back).
-      // Small streams are not worth the calls; large ones go in steps.
-      const bool releaseUsedStream = UserMode() && GifBuffer.HasStorage() &&
-                                     GifBuffer.LBound() == 1 &&
-                                     GifBuffer.size() >= kReleaseStreamFrom;
-      size_t released = 0;
-      for (int32_t i = 2; i <= n; ++i) {
-        BuildFrame(i);
-        if (!releaseUsedStream || i == n) continue;
-        const GifFrame& next = Frames(i + 1);
-        const int64_t firstNeeded = std::min<int64_t>(next.Offset, FrameSpans(i + 1).Start);
-        const size_t used = std::min<size_t>(
-            static_cast<size_t>(std::max<int64_t>(firstNeeded - 1, 0)), GifBuffer.size());
-        if (used >= released + kReleaseStreamStep) {
-          streamPartlyReleased = true;
-          vb::ReleaseWholePages(GifBuffer.data(), used);
-          released = used;
-        }
-      }
+    };
+    if (!Initial) {
+      restoreIndexColours();
+      BuildFramesFrom(2, streamPartlyReleased, {});
       CompleteBuild();
       return true;
     }
@@ -217,12 +337,44 @@ bool ucAniGIF::BuildFrames(bool& Initial) {
     WriteFramePiecesHeader(GifBuffer, FrameGif);
 
     ColorTables.Slot = -1;
-    BuildFrame(1);
+    auto afterFrameOne = [&] {
+      currentFrame_ = 1;
+      int32_t width = Nearest(host_.ScaleWidth());
+      int32_t height = Nearest(host_.ScaleHeight());
+      ComputeStretch(width, height, ImageInfo_.ScaleX, ImageInfo_.ScaleY);
+    };
 
-    currentFrame_ = 1;
-    int32_t width = Nearest(host_.ScaleWidth());
-    int32_t height = Nearest(host_.ScaleHeight());
-    ComputeStretch(width, height, ImageInfo_.ScaleX, ImageInfo_.ScaleY);
+    if (runMode && delayAnimation_ == 0 && n > 1) {
+      // Every frame now: frames 2..n decode beside frame 1 rather than after
+      // it, and what follows frame 1 runs once it is built. A failure from
+      // then on is the rest's own, which leaves the load standing.
+      bool restStarted = false;
+      std::exception_ptr failure;
+      try {
+        BuildFramesFrom(1, streamPartlyReleased, [&] {
+          afterFrameOne();
+          restStarted = true;
+          restoreIndexColours();
+        });
+      } catch (...) {
+        failure = std::current_exception();
+      }
+      if (!failure) {
+        CompleteBuild();
+        return true;
+      }
+      if (!restStarted) std::rethrow_exception(failure);
+      try {
+        std::rethrow_exception(failure);  // a kind the build does not expect goes on out
+      } catch (const vb::RuntimeError&) {
+      } catch (const std::bad_alloc&) {
+      } catch (const std::length_error&) {
+      }
+      if (streamPartlyReleased) GifBuffer.Erase();
+      return true;
+    }
+    BuildFrame(1);
+    afterFrameOne();
 
     if (runMode && delayAnimation_ == 0) {
       bool rest = false;

@@ -8,6 +8,7 @@
 // of host::HostedControl. Events go to the ucAniGIFEvents sink.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -129,6 +130,12 @@ class ucAniGIF final : public host::HostedControl {
   int32_t ParseGifStreamIntoMembers();
   bool BuildFrames(bool& Initial);
   void BuildFrame(int32_t i);
+  struct PreparedFrame;  // build_frames.cpp
+  PreparedFrame PrepareFrame(int32_t i);
+  void DecodePreparedFrames(std::vector<PreparedFrame>& batch, int64_t pixels);
+  void FinishFrame(const PreparedFrame& p);
+  void BuildFramesFrom(int32_t first, bool& streamPartlyReleased,
+                       const std::function<void()>& afterFrameOne);
   bool CreateCanvas(bool& NeedMask);
   bool CreateFrameStrip(int32_t Width, int32_t Height);
   void CompleteBuild();
