@@ -128,11 +128,12 @@ struct ucAniGIF::PreparedFrame {
 
 namespace {
 
-// Batches of about this many pixels: enough to share among threads, few
-// enough that the stream the built frames have used goes back as the build
-// goes.
-constexpr int64_t kBatchPixels = int64_t{1} << 20;
+// A batch ends at this many pixels or frames, and, where the stream goes back
+// as the build goes, at this many bytes of it: the stream of one batch stays
+// in memory until its last frame is built.
+constexpr int64_t kBatchPixels = int64_t{1} << 22;
 constexpr size_t kBatchFrames = 1024;
+constexpr int64_t kBatchStreamBytes = int64_t{512} << 10;
 std::atomic<int64_t> parallelFromPixels{int64_t{1} << 16};
 
 }  // namespace
@@ -235,8 +236,10 @@ void ucAniGIF::BuildFramesFrom(int32_t first, bool& streamPartlyReleased,
   for (int32_t i = first; i <= n;) {
     batch.clear();
     int64_t pixels = 0;
+    int64_t streamBytes = 0;
     std::exception_ptr unprepared;
-    while (i <= n && pixels < kBatchPixels && batch.size() < kBatchFrames) {
+    while (i <= n && pixels < kBatchPixels && batch.size() < kBatchFrames &&
+           (!releaseUsedStream || streamBytes < kBatchStreamBytes)) {
       try {
         batch.push_back(PrepareFrame(i));
       } catch (...) {
@@ -244,6 +247,7 @@ void ucAniGIF::BuildFramesFrom(int32_t first, bool& streamPartlyReleased,
         break;
       }
       pixels += batch.back().pixels;
+      streamBytes += FrameSpans(i).Length;
       ++i;
     }
     DecodePreparedFrames(batch, pixels);
