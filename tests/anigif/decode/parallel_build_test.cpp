@@ -136,5 +136,76 @@ TEST_F(ParallelBuild, LeavesWhatOneThreadLeaves) {
   }
 }
 
+// A headless host whose width is beyond the control's 32-bit sizes: the load
+// fails as soon as frame 1 is built, when the control asks for its size.
+class TooWideHost final : public host::ControlHost {
+ public:
+  explicit TooWideHost(headless::HeadlessHost& inner) : in_(inner) {}
+  void Attach(host::HostedControl* control) override { in_.Attach(control); }
+  bool AmbientUserMode() const override { return in_.AmbientUserMode(); }
+  float ScaleWidth() const override { return 3e9f; }
+  float ScaleHeight() const override { return in_.ScaleHeight(); }
+  gdi::HDC hDC() const override { return in_.hDC(); }
+  int32_t DrawStyle() const override { return in_.DrawStyle(); }
+  void SetDrawStyle(int32_t style) override { in_.SetDrawStyle(style); }
+  uint32_t ForeColor() const override { return in_.ForeColor(); }
+  void SetForeColor(uint32_t color) override { in_.SetForeColor(color); }
+  void Refresh() override { in_.Refresh(); }
+  float ScaleX(float v, host::ScaleUnit from, host::ScaleUnit to) const override {
+    return in_.ScaleX(v, from, to);
+  }
+  float ScaleY(float v, host::ScaleUnit from, host::ScaleUnit to) const override {
+    return in_.ScaleY(v, from, to);
+  }
+  void SetExtent(float w, float h) override { in_.SetExtent(w, h); }
+  user::HWND ParentWindow(const std::string& name) const override { return in_.ParentWindow(name); }
+  bool Enabled() const override { return in_.Enabled(); }
+  void SetEnabled(bool enabled) override { in_.SetEnabled(enabled); }
+  int16_t MousePointer() const override { return in_.MousePointer(); }
+  void SetMousePointer(int16_t pointer) override { in_.SetMousePointer(pointer); }
+  picture::PicturePtr MouseIcon() const override { return in_.MouseIcon(); }
+  void SetMouseIcon(picture::PicturePtr icon) override { in_.SetMouseIcon(std::move(icon)); }
+  void PropertyChanged(const std::string& name) override { in_.PropertyChanged(name); }
+  std::unique_ptr<store::PropertyBag> NewPropertyBag() const override {
+    return in_.NewPropertyBag();
+  }
+  void AsyncRead(const std::string& target, host::AsyncReadType type, const std::string& name,
+                 uint32_t options) override {
+    in_.AsyncRead(target, type, name, options);
+  }
+  void CancelAsyncRead(const std::string& name) override { in_.CancelAsyncRead(name); }
+  int32_t MsgBox(const std::string& text, uint32_t flags, const std::string& title) override {
+    return in_.MsgBox(text, flags, title);
+  }
+
+ private:
+  headless::HeadlessHost& in_;
+};
+
+// Frames 2 and up decode beside frame 1, on helper threads; a failure once
+// frame 1 is built still fails the load and leaves nothing behind.
+TEST_F(ParallelBuild, AFailureOnceFrameOneIsBuiltFailsTheLoadAndLeavesNothing) {
+  const std::vector<uint8_t> gif = Mixed().Bytes();
+  headless::HeadlessHost inner(loop, 64, 64);
+  TooWideHost tooWide(inner);
+  const gdi::LiveCounts before = gdi::GetLiveCounts();
+  {
+    ucAniGIF control(tooWide, nullptr);
+    control.DelayAnimation(0);
+    for (const bool threads : {false, true}) {
+      SCOPED_TRACE(threads ? "on threads" : "on one thread");
+      SetParallelDecodeFromPixels(threads ? 0 : std::numeric_limits<int64_t>::max());
+      Internals::SetBuffer(control, gif);
+      EXPECT_EQ(control.LoadGifBuffer(), 0);
+      EXPECT_EQ(control.FrameCount(), 0);
+      EXPECT_EQ(control.BuiltFrames(), 0);
+      EXPECT_EQ(control.Strip().Bitmap, nullptr);
+    }
+  }
+  const gdi::LiveCounts after = gdi::GetLiveCounts();
+  EXPECT_EQ(after.dcs, before.dcs);
+  EXPECT_EQ(after.bitmaps, before.bitmaps);
+}
+
 }  // namespace
 }  // namespace anigif::decode_test
