@@ -1,12 +1,15 @@
 // Feeds arbitrary bytes to the load pipeline of a control at run time on the
 // headless host (DelayAnimation 0: every frame is built during the load), then
-// paints it and plays a little on the virtual clock. Whatever the bytes, the
-// load must neither crash nor read outside its buffers, and once the control
-// is gone every gdi object and picture it made must be gone too.
+// paints it and plays a little on the virtual clock; half of the inputs build
+// their frames on helper threads. Whatever the bytes, the load must neither
+// crash nor read outside its buffers, and once the control is gone every gdi
+// object and picture it made must be gone too.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 
+#include "anigif/decode/decode_threads.h"
 #include "anigif/surface/ucAniGIF.h"
 #include "platform/gdi/gdi.h"
 #include "platform/headless/headless_host.h"
@@ -29,6 +32,9 @@ void Check(bool ok, const char* what) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > kMaxInput) return 0;
+  // Inputs of even size build their frames on helper threads however few
+  // pixels they have, so that the threaded build is searched as well.
+  anigif::SetParallelDecodeFromPixels(size % 2 == 0 ? 0 : std::numeric_limits<int64_t>::max());
   const gdi::LiveCounts before = gdi::GetLiveCounts();
   {
     user::VirtualClockLoop loop;
