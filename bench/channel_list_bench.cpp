@@ -15,8 +15,8 @@
 #include <memory>
 #include <string>
 
-#include "player/channel_page.h"
-#include "player/m3u_playlist.h"
+#include "player/channels/channel_page.h"
+#include "player/channels/m3u_playlist.h"
 #include "tests/support/child_process.h"
 #include "tests/support/demo_server.h"
 #include "tests/support/scratch_home.h"

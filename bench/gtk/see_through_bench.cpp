@@ -16,7 +16,7 @@
 #include "anigif/surface/ucAniGIF.h"
 #include "platform/gtk/control_widget.h"
 #include "platform/gtk/glib_loop.h"
-#include "player/tools/artwork.h"
+#include "player/layoutgen/artwork.h"
 #include "tests/support/xvfb_display.h"
 
 namespace {

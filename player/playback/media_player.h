@@ -1,0 +1,139 @@
+#pragma once
+// WindowsMediaPlayer1: a GStreamer playbin that shows its pictures in the
+// window through a GTK video sink, with the properties the window uses: URL
+// (setting it plays it), enableContextMenu and uiMode. A double click toggles
+// full screen and Escape leaves it; a playback error shows as a message in the
+// player area and stops playback.
+#include <gst/gst.h>
+#include <gtk/gtk.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "player/playback/engine/connection_check.h"
+#include "player/playback/engine/playback_problem.h"
+#include "player/playback/media_control_bar.h"
+
+namespace player {
+
+class FullScreenWindow;
+
+class MediaPlayer {
+ public:
+  MediaPlayer(int widthPx, int heightPx);
+  ~MediaPlayer();
+  MediaPlayer(const MediaPlayer&) = delete;
+  MediaPlayer& operator=(const MediaPlayer&) = delete;
+
+  GtkWidget* widget() const { return root_; }
+
+  // ---- Properties ----
+  const std::string& URL() const { return url_; }
+  void URL(const std::string& url);
+  bool enableContextMenu() const { return contextMenu_; }
+  void enableContextMenu(bool enable) { contextMenu_ = enable; }
+  const std::string& uiMode() const { return uiMode_; }
+  void uiMode(const std::string& mode);
+  // 0..100.
+  int Volume() const { return volume_; }
+  void Volume(int percent);
+
+  // ---- Controls ----
+  void Play();
+  void Pause();
+  void Stop();
+  void ToggleFullScreen();
+  bool FullScreen() const;
+
+  // ---- Keys ----
+  void TogglePlayPause();
+  void ToggleMute();
+  bool Muted() const { return muted_; }
+  // Moves the position by the seconds, within the stream; false where it cannot seek.
+  bool SeekBy(double seconds);
+  // Keys pressed in the full-screen window; true when handled.
+  std::function<bool(GdkEventKey*)> KeyPressed;
+
+  // Sees each state the playback reaches: "PLAYING", "PAUSED", "STOPPED",
+  // "ERROR", "ENDED" (a clip or stream came to its end; Play starts it again).
+  std::function<void(const std::string&)> StateObserver;
+  // Sees what the player does beyond its states: "player-message" with the text
+  // of each message, "player-live" with the address once a stream shows as
+  // live, "player-buffering" with each new percentage, "full-screen" "on"/"off",
+  // "full-screen-controls" "shown"/"hidden", "mute" "on"/"off", "seek" position.
+  std::function<void(const std::string& event, const std::string& value)> Trace;
+  // The message shown in the player area, empty when none.
+  std::string Message() const;
+  // The prompt shown before any channel is handed over, empty once it is gone.
+  std::string Prompt() const;
+  // What the control bar shows in place of the time ("1:05 / 3:00", "LIVE", ...).
+  std::string TimeText() const { return bar_.TimeText(); }
+  // In the window, messages end above this height of the player (the window's
+  // hint label lies below it); full screen keeps only a margin.
+  void KeepMessagesAbove(int y);
+
+ private:
+  static gboolean OnBusMessage(GstBus*, GstMessage* message, gpointer self);
+  static gboolean OnButtonPress(GtkWidget*, GdkEventButton* event, gpointer self);
+  static gboolean OnPositionTick(gpointer self);
+  static gboolean OnPlaceOverlay(GtkOverlay* overlay, GtkWidget* child, GdkRectangle* place,
+                                 gpointer self);
+
+  void OnError(GstMessage* message);
+  void ShowFailure(const ConnectResult& connect);
+  void OnEnd();
+  void OnBuffering(int percent);
+  void NoteMissingPlugin(GstMessage* message);
+  void UpdatePrompt();
+  void Emit(const std::string& event, const std::string& value) const;
+
+  void ShowMessage(const std::string& text);
+  void HideMessage();
+  void Report(const std::string& state);
+  void ShowContextMenu(GdkEventButton* event);
+  void UpdateTimes();
+  void StartPositionTimer();
+  void StopPositionTimer();
+  void ResetToStopped();  // pipeline to NULL, position timer off, bar at rest
+
+  GtkWidget* root_;        // box: video area over the control bar
+  GtkWidget* videoArea_;   // event box (black), what goes full screen
+  GtkWidget* videoStack_;  // overlay: the video with the message over it
+  GtkWidget* video_;       // the sink's widget, or a black area without one
+  GtkWidget* message_;
+  GtkWidget* prompt_;  // the idle picture's words, until a channel is handed over
+  MediaControlBar bar_;
+  std::unique_ptr<FullScreenWindow> fullScreen_;
+
+  GstElement* playbin_ = nullptr;
+  guint busWatch_ = 0;
+  guint positionTimer_ = 0;
+  std::string url_;
+  std::string uiMode_ = "full";
+  bool contextMenu_ = true;
+  int volume_ = 50;
+  bool muted_ = false;
+  GstState state_ = GST_STATE_NULL;
+  // A flushing seek under way (until the pipeline is done with it): its target
+  // and the duration it was clamped to; -1 when none.
+  gint64 seekTarget_ = -1;
+  gint64 seekDuration_ = 0;
+
+  std::string uri_;  // what playbin plays, empty when the hand-off held no address
+  ConnectionCheck connectCheck_;
+  PipelineError failure_;             // the error being explained
+  std::vector<std::string> missing_;  // plug-ins reported missing since the channel started
+  int messagesAbove_ = 0;
+  bool wantPlaying_ = false;   // the viewer asked for play (buffering pauses underneath)
+  bool buffering_ = false;     // paused until the buffer fills
+  bool livePipeline_ = false;  // a live source: buffering does not pause it
+  int bufferingPercent_ = -1;
+  bool live_ = false;  // no duration: shown as live
+};
+
+// The text as a URI playbin takes: URIs as they are, local paths as file URIs.
+std::string ToPlaybackUri(const std::string& text);
+
+}  // namespace player

@@ -1,0 +1,156 @@
+// The window's own logic: the load sequence, the rounded shape, dragging, the
+// two click areas and the hand-off of a channel link to the media player.
+#include "player/window/form1.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "platform/gtk/region_shape.h"
+#include "platform/gtk/twips.h"
+#include "player/app/runtime_folder.h"
+#include "player/keys/key_actions.h"
+
+namespace player {
+
+namespace {
+// The screen's twips per pixel; the layout is made for the standard 15.
+float TwipsPerPixelX() {
+  return gtkhost::kTwipsPerPixel;
+}
+float TwipsPerPixelY() {
+  return gtkhost::kTwipsPerPixel;
+}
+}  // namespace
+
+void Form1::Show() {
+  Form_Load();
+  gtk_widget_show_all(GTK_WIDGET(window_));
+}
+
+float Form1::Width() const {
+  int w = 0, h = 0;
+  gtk_window_get_size(window_, &w, &h);
+  return static_cast<float>(w) * TwipsPerPixelX();
+}
+
+float Form1::Height() const {
+  int w = 0, h = 0;
+  gtk_window_get_size(window_, &w, &h);
+  return static_cast<float>(h) * TwipsPerPixelY();
+}
+
+void Form1::Form_Load() {
+  WindowsMediaPlayer1->enableContextMenu(false);
+  ReloadChannelList();
+  DoTransparency(*this);
+  Emit("loaded", channelListAddress_);
+}
+
+void Form1::DoTransparency(Form1& TheForm) {
+  const int32_t w = gtkhost::RoundHalfEven(TheForm.Width() / TwipsPerPixelX());
+  const int32_t h = gtkhost::RoundHalfEven(TheForm.Height() / TwipsPerPixelY());
+  gdi::HRGN region = gdi::CreateRoundRectRgn(0, 0, w, h, 10, 10);
+  // The window takes the region over; neither result is looked at.
+  gtkhost::SetWindowRgn(TheForm.hWnd(), region, gdi::TRUE_);
+  Emit("region", std::to_string(w) + "x" + std::to_string(h));
+}
+
+void Form1::Image1_MouseMove(int16_t, int16_t, float, float) {
+  user::ReleaseCapture();
+  user::SendMessageA(hWnd(), user::WM_NCLBUTTONDOWN, user::HTCAPTION, 0);
+}
+
+void Form1::Image2_Click(int16_t Index) {
+  switch (Index) {
+    case 0:
+      gtk_window_iconify(window_);
+      break;
+    case 1:
+      // The end, at once: no further event of the window or its controls runs.
+      Emit("end");
+      std::fflush(nullptr);
+      RemovePrivateRuntimeFolder();
+      _exit(0);
+  }
+}
+
+void Form1::WebBrowser1_StatusTextChange(const std::string& Text) {
+  LastStatusText = Text;
+  Emit("status-text", Text);
+}
+
+void Form1::WebBrowser1_NewWindow2(void*&, bool& Cancel) {
+  Emit("new-window", LastStatusText);
+  WindowsMediaPlayer1->URL(LastStatusText);
+  Cancel = true;
+}
+
+void Form1::ucAniGIF1_DoubleClick(int16_t Button) {
+  // The logo lies over the picture: a double click on it is one on the picture.
+  if (Button != 1) return;
+  Emit("picture-double-click");
+  WindowsMediaPlayer1->ToggleFullScreen();
+}
+
+bool Form1::KeyPressed(GdkEventKey* event, bool inFullScreen) {
+  // A field of the page that takes text keeps its keys.
+  if (!inFullScreen && gtk_widget_is_focus(WebBrowser1->widget()) &&
+      WebBrowser1->EditableFocused()) {
+    return false;
+  }
+  const KeyAction action =
+      ActionForKey(event->keyval, event->state & gtk_accelerator_get_default_mod_mask());
+  MediaPlayer& media = *WindowsMediaPlayer1;
+  switch (action) {
+    case KeyAction::None:
+      return false;
+    case KeyAction::LeaveFullScreen:
+      if (!media.FullScreen()) return false;
+      break;
+    default:
+      break;
+  }
+  Emit("key", KeyActionName(action));
+  switch (action) {
+    case KeyAction::PlayPause:
+      media.TogglePlayPause();
+      break;
+    case KeyAction::FullScreen:
+    case KeyAction::LeaveFullScreen:
+      media.ToggleFullScreen();
+      break;
+    case KeyAction::Mute:
+      media.ToggleMute();
+      break;
+    case KeyAction::VolumeUp:
+      media.Volume(media.Volume() + kVolumeStepPercent);
+      Emit("volume", std::to_string(media.Volume()));
+      break;
+    case KeyAction::VolumeDown:
+      media.Volume(media.Volume() - kVolumeStepPercent);
+      Emit("volume", std::to_string(media.Volume()));
+      break;
+    case KeyAction::SeekBack:
+      media.SeekBy(-kSeekStepSeconds);
+      break;
+    case KeyAction::SeekForward:
+      media.SeekBy(kSeekStepSeconds);
+      break;
+    case KeyAction::Back:
+      WebBrowser1->GoBack();
+      break;
+    case KeyAction::Reload:
+      ReloadChannelList();
+      break;
+    case KeyAction::None:
+      break;
+  }
+  return true;
+}
+
+void Form1::Emit(std::string_view event, std::string_view value) const {
+  if (Trace) Trace(event, value);
+}
+
+}  // namespace player

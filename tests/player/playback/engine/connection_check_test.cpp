@@ -1,0 +1,84 @@
+// The connection check against real sockets on 127.0.0.1: a port where
+// nothing listens, a server that answers, and checks that are called off.
+#include "player/playback/engine/connection_check.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+
+#include "tests/support/local_http_server.h"
+
+namespace player {
+namespace {
+
+bool Pump(const std::function<bool()>& done, int timeoutMs) {
+  const gint64 end = g_get_monotonic_time() + gint64{timeoutMs} * 1000;
+  while (!done()) {
+    if (g_get_monotonic_time() >= end) return false;
+    if (!g_main_context_iteration(nullptr, FALSE)) g_usleep(1000);
+  }
+  return true;
+}
+
+TEST(ConnectionCheck, TellsARefusedPortFromAServerThatAnswers) {
+  testsupport::LocalHttpServer server;
+  struct Case {
+    const char* name;
+    std::string uri;
+    ConnectOutcome outcome;
+  };
+  const Case cases[] = {
+      {"nothing listens", testsupport::LocalHttpServer::RefusedUrl(), ConnectOutcome::kRefused},
+      {"a server answers", server.Url("/clips/a.ts"), ConnectOutcome::kConnected},
+  };
+  for (const Case& c : cases) {
+    ConnectionCheck check;
+    std::optional<ConnectResult> result;
+    ASSERT_TRUE(check.Start(c.uri, 80, 5, [&](const ConnectResult& r) { result = r; })) << c.name;
+    EXPECT_TRUE(check.Running());
+    ASSERT_TRUE(Pump([&] { return result.has_value(); }, 10000)) << c.name;
+    EXPECT_EQ(result->outcome, c.outcome) << c.name;
+    EXPECT_FALSE(check.Running()) << c.name;
+  }
+}
+
+TEST(ConnectionCheck, ACheckCalledOffOrOutlivedReportsNothing) {
+  int reports = 0;
+  auto count = [&](const ConnectResult&) { ++reports; };
+  const std::string refused = testsupport::LocalHttpServer::RefusedUrl();
+  {
+    ConnectionCheck check;
+    ASSERT_TRUE(check.Start(refused, 80, 5, count));
+    check.Cancel();
+    EXPECT_FALSE(check.Running());
+  }
+  {
+    auto check = std::make_unique<ConnectionCheck>();
+    ASSERT_TRUE(check->Start(refused, 80, 5, count));
+    check.reset();  // gone while its attempt is under way
+  }
+  // A second start replaces the first: only the second reports.
+  ConnectionCheck check;
+  std::optional<ConnectResult> last;
+  ASSERT_TRUE(check.Start(refused, 80, 5, count));
+  ASSERT_TRUE(check.Start(refused, 80, 5, [&](const ConnectResult& r) { last = r; }));
+  ASSERT_TRUE(Pump([&] { return last.has_value(); }, 10000));
+  // Let anything left over arrive.
+  Pump([] { return false; }, 300);
+  EXPECT_EQ(reports, 0);
+  EXPECT_EQ(last->outcome, ConnectOutcome::kRefused);
+}
+
+TEST(ConnectionCheck, AnAddressWithoutAHostIsNotTried) {
+  ConnectionCheck check;
+  bool called = false;
+  EXPECT_FALSE(check.Start("", 80, 5, [&](const ConnectResult&) { called = true; }));
+  EXPECT_FALSE(
+      check.Start("http://127.0.0.1/", 0, 5, [&](const ConnectResult&) { called = true; }));
+  EXPECT_FALSE(check.Running());
+  EXPECT_FALSE(called);
+}
+
+}  // namespace
+}  // namespace player
