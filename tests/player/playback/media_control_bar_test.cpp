@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/player/toolkit_environment.h"
+#include "tests/support/toolkit/toolkit_environment.h"
 
 namespace player {
 namespace {
@@ -28,7 +28,7 @@ std::vector<std::string> Tooltips(GtkWidget* bar) {
 }
 
 TEST(MediaControlBar, TooltipsNameTheKeys) {
-  if (!EnsureToolkit()) GTEST_SKIP() << "no X server (Xvfb) for GTK";
+  if (!testsupport::EnsureToolkit()) GTEST_SKIP() << "no X server (Xvfb) for GTK";
   MediaControlBar bar;
   const std::vector<std::string> tips = Tooltips(bar.widget());
   struct Case {

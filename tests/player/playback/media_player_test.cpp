@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/player/toolkit_environment.h"
+#include "tests/support/toolkit/toolkit_environment.h"
 
 namespace player {
 namespace {
@@ -58,7 +58,7 @@ bool MenuShown() {
 class MediaPlayerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!EnsureToolkit()) GTEST_SKIP() << "no X server (Xvfb) for GTK";
+    if (!testsupport::EnsureToolkit()) GTEST_SKIP() << "no X server (Xvfb) for GTK";
     media_ = std::make_unique<MediaPlayer>(320, 240);
     media_->StateObserver = [this](const std::string& s) { states_.push_back(s); };
     window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
@@ -303,7 +303,7 @@ TEST_F(MediaPlayerTest, UiModeChoosesTheControls) {
 }
 
 TEST(MediaControlBarTime, ShowsTimesLiveOrTheBufferingPercentage) {
-  if (!EnsureToolkit()) GTEST_SKIP() << "no X server (Xvfb) for GTK";
+  if (!testsupport::EnsureToolkit()) GTEST_SKIP() << "no X server (Xvfb) for GTK";
   InstallStyle();  // the window's look, the LIVE badge's among it
   MediaControlBar bar;
   GtkWidget* seek = FindChild(bar.widget(), GTK_TYPE_SCALE);
