@@ -4,6 +4,7 @@
 // the instance's address as id; each serves one interval before it is re-armed.
 #include <memory>
 
+#include "anigif/animate/animation_state.h"
 #include "anigif/animate/frame_rules.h"
 #include "anigif/animate/timer_binding.h"
 #include "anigif/surface/ucAniGIF.h"
@@ -12,19 +13,18 @@ namespace anigif {
 
 namespace {
 
-constexpr int32_t kStopped = 0;
-constexpr int32_t kPlaying = 1;
-constexpr int32_t kPaused = 2;
+using animate::ActionCommand;
+using animate::TimerMode;
+using State = animate::AnimationState;
 
-constexpr int32_t kModeStop = 0;
-constexpr int32_t kModeFrameTimer = 1;
-constexpr int32_t kModeDeferredBuild = 2;
+// A timer calls the tick method whose ordinal is its mode's number; an
+// unknown mode finds no method and arms nothing.
+static_assert(static_cast<int32_t>(TimerMode::FrameTimer) == animate::kOrdinalTimerTick);
+static_assert(static_cast<int32_t>(TimerMode::DeferredBuild) == animate::kOrdinalDeferredBuildTick);
 
-constexpr int32_t kActionStop = 0;
-constexpr int32_t kActionPlay = 1;
-constexpr int32_t kActionPause = 2;
-constexpr int32_t kActionStep = 3;
-constexpr int32_t kActionRestart = 4;
+int32_t TickOrdinal(TimerMode mode) {
+  return static_cast<int32_t>(mode);
+}
 
 // The probe timer only tells whether the window takes a timer at all.
 constexpr user::UINT kProbeInterval = 60000;
@@ -43,43 +43,47 @@ int32_t Decrement(int32_t counter) {
 }  // namespace
 
 int32_t ucAniGIF::Action() const {
-  return animationState_;
+  return animate::ToProperty(animationState_);
 }
 
 void ucAniGIF::Action(int32_t Act) {
+  RunAction(static_cast<ActionCommand>(Act));
+}
+
+void ucAniGIF::RunAction(ActionCommand Act) {
   if (currentFrame_ == 0 || !UserMode()) return;
   ++commandSerial_;
   switch (Act) {
-    case kActionStop:
-      SetAnimationTimer(kModeStop);
+    case ActionCommand::Stop:
+      SetAnimationTimer(TimerMode::Stop);
       loopsRemaining_ = ImageInfo_.Loops;
       currentFrame_ = 1;
       host_.Refresh();
       RaiseFrameChanged(1, false);
       break;
-    case kActionPlay:
+    case ActionCommand::Play:
       // Counter and frame stay: play resumes where the animation stands.
-      SetAnimationTimer(kModeFrameTimer);
+      SetAnimationTimer(TimerMode::FrameTimer);
       break;
-    case kActionPause:
-      if (animationState_ != kStopped) {
-        SetAnimationTimer(kModeStop);
-        animationState_ = kPaused;
+    case ActionCommand::Pause:
+      if (animationState_ != State::Stopped) {
+        SetAnimationTimer(TimerMode::Stop);
+        animationState_ = State::Paused;
       }
       break;
-    case kActionStep:
+    case ActionCommand::Step:
       // A step past the end does not count a loop. Only built frames are
       // stepped through: a deferred build cut short leaves the rest unbuilt.
-      SetAnimationTimer(kModeStop);
+      SetAnimationTimer(TimerMode::Stop);
       currentFrame_ = animate::AdvanceFrame(currentFrame_,
                                             animate::PlayableFrames(Frames.Count(), builtFrames_))
                           .next;
-      animationState_ = kPaused;
+      animationState_ = State::Paused;
       host_.Refresh();
       RaiseFrameChanged(currentFrame_, false);
       break;
-    case kActionRestart: {
-      SetAnimationTimer(kModeStop);
+    case ActionCommand::Restart: {
+      SetAnimationTimer(TimerMode::Stop);
       loopsRemaining_ = ImageInfo_.Loops;
       currentFrame_ = 1;
       host_.Refresh();
@@ -91,10 +95,10 @@ void ucAniGIF::Action(int32_t Act) {
       // GIF, given a command of its own (stopped, paused, stepped, played) or
       // resumed it: then this restart has nothing left to start.
       if (alive.expired() || generation != loadGeneration_ || command != commandSerial_ ||
-          animationState_ != kStopped) {
+          animationState_ != State::Stopped) {
         return;
       }
-      SetAnimationTimer(kModeFrameTimer);
+      SetAnimationTimer(TimerMode::FrameTimer);
       break;
     }
     default:
@@ -102,19 +106,19 @@ void ucAniGIF::Action(int32_t Act) {
   }
 }
 
-bool ucAniGIF::SetAnimationTimer(int32_t Mode) {
-  if (Mode == kModeStop) {
+bool ucAniGIF::SetAnimationTimer(TimerMode Mode) {
+  if (Mode == TimerMode::Stop) {
     if (UserMode()) user::KillTimer(TimerWindow, TimerId());
-    animationState_ = kStopped;
+    animationState_ = State::Stopped;
     return false;
   }
-  if (animationState_ == kPlaying) return false;
-  animationState_ = kStopped;
+  if (animationState_ == State::Playing) return false;
+  animationState_ = State::Stopped;
   if (currentFrame_ == 0 || !UserMode()) return false;
   // A one-frame GIF never gets a frame timer; the deferred build goes on.
-  if (Mode == kModeFrameTimer && Frames.Count() <= 1) return false;
+  if (Mode == TimerMode::FrameTimer && Frames.Count() <= 1) return false;
 
-  TimerCallback = MakeCallbackThunk(Mode, animate::kTimerParamCount, 0, nullptr, true);
+  TimerCallback = MakeCallbackThunk(TickOrdinal(Mode), animate::kTimerParamCount, 0, nullptr, true);
   if (TimerCallback == 0) return false;
   TimerWindow = host_.ParentWindow("hWnd");
   if (TimerWindow == nullptr) {
@@ -128,14 +132,14 @@ bool ucAniGIF::SetAnimationTimer(int32_t Mode) {
   }
   user::KillTimer(TimerWindow, TimerId());
   try {
-    const user::UINT interval = Mode == kModeDeferredBuild
+    const user::UINT interval = Mode == TimerMode::DeferredBuild
                                     ? kDeferredBuildInterval
                                     : static_cast<user::UINT>(FrameDelay(currentFrame_));
     user::SetTimer(TimerWindow, TimerId(), interval, proc);
   } catch (const vb::RuntimeError&) {
     // A failing step is skipped; the state below still says playing.
   }
-  animationState_ = kPlaying;
+  animationState_ = State::Playing;
   return true;
 }
 
@@ -156,12 +160,12 @@ int32_t ucAniGIF::TimerTick(user::HWND window, uint32_t, uintptr_t identifier, u
   bool keepGoing = true;
   if (frameCount == 1) {
     loopsRemaining_ = 0;
-    animationState_ = kStopped;
+    animationState_ = State::Stopped;
     keepGoing = false;
   } else if (advance.wrapped && ImageInfo_.Loops != 0) {
     loopsRemaining_ = Decrement(loopsRemaining_);
     if (loopsRemaining_ == 0) {
-      animationState_ = kStopped;
+      animationState_ = State::Stopped;
       keepGoing = false;
     }
   }
@@ -178,11 +182,11 @@ int32_t ucAniGIF::TimerTick(user::HWND window, uint32_t, uintptr_t identifier, u
   if (keepGoing) {
     // A handler that stopped, paused or stepped the animation keeps it so;
     // one that played or restarted it has already armed the same timer.
-    if (animationState_ == kPlaying && TimerCallback != 0) {
+    if (animationState_ == State::Playing && TimerCallback != 0) {
       user::SetTimer(window, identifier, static_cast<user::UINT>(FrameDelay(currentFrame_)),
                      ToTimerProc(TimerCallback));
     }
-  } else if (animationState_ != kPlaying) {
+  } else if (animationState_ != State::Playing) {
     // Not when the handler started the animation again.
     if (events_) events_->LoopsEnded();
   }
@@ -191,7 +195,7 @@ int32_t ucAniGIF::TimerTick(user::HWND window, uint32_t, uintptr_t identifier, u
 
 int32_t ucAniGIF::DeferredBuildTick(user::HWND window, uint32_t, uintptr_t identifier, uint32_t) {
   user::KillTimer(window, identifier);
-  SetAnimationTimer(kModeStop);
+  SetAnimationTimer(TimerMode::Stop);
   // Nothing left to build once the completion has released the parse data.
   if (currentFrame_ == 0 || FrameSpans.Empty() || builtFrames_ >= Frames.Count()) return 0;
   bool initial = false;
@@ -200,11 +204,11 @@ int32_t ucAniGIF::DeferredBuildTick(user::HWND window, uint32_t, uintptr_t ident
 }
 
 void ucAniGIF::OnShow() {
-  if (animationState_ == kPaused) SetAnimationTimer(kModeFrameTimer);
+  if (animationState_ == State::Paused) SetAnimationTimer(TimerMode::FrameTimer);
 }
 
 void ucAniGIF::OnHide() {
-  Action(kActionPause);
+  RunAction(ActionCommand::Pause);
 }
 
 }  // namespace anigif

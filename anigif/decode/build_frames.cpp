@@ -18,6 +18,7 @@
 #include "anigif/decode/frame_into_strip.h"
 #include "anigif/decode/frame_pieces.h"
 #include "anigif/decode/surface_plan.h"
+#include "anigif/render/mirror_style.h"
 #include "anigif/render/stretch_rules.h"
 #include "anigif/surface/ucAniGIF.h"
 #include "platform/base/page_release.h"
@@ -27,9 +28,6 @@ namespace anigif {
 
 namespace {
 
-constexpr int32_t kModeFrameTimer = 1;
-constexpr int32_t kModeDeferredBuild = 2;
-constexpr int32_t kFirstFrameMirrored = 0x20;
 // DelayAnimation values with this bit leave the start of the animation to the host.
 constexpr int32_t kDelayHoldsAnimation = 2;
 // A run-mode stream of at least this size gives back what the built frames
@@ -280,8 +278,6 @@ void ucAniGIF::BuildFramesFrom(int32_t first, bool& streamPartlyReleased,
 
 void ucAniGIF::CompleteBuild() {
   FrameGif.Erase();
-  PowersOfTwo.clear();
-  PowersOfTwo.shrink_to_fit();
   FrameSpans.Erase();
   stripPlaces_.clear();
   stripPlaces_.shrink_to_fit();
@@ -292,7 +288,7 @@ void ucAniGIF::CompleteBuild() {
   GifBuffer.Erase();
   if ((delayAnimation_ & kDelayHoldsAnimation) == 0) {
     loopsRemaining_ = ImageInfo_.Loops;
-    SetAnimationTimer(kModeFrameTimer);
+    SetAnimationTimer(animate::TimerMode::FrameTimer);
   } else {
     RaiseFrameChanged(1, false);
   }
@@ -311,7 +307,7 @@ bool ucAniGIF::BuildFrames(bool& Initial) {
         FillIndexColorTable(table);
         gdi::SetDIBColorTable(FrameStrip.DC, 0, 256, table);
       }
-      ColorTables.Slot = -1;
+      ColorTables.Slot = ColorTableSet::kStripColorsStale;
     };
     if (!Initial) {
       restoreIndexColours();
@@ -340,7 +336,7 @@ bool ucAniGIF::BuildFrames(bool& Initial) {
     FrameGif = vb::ByteArray::OneDim(1, kFramePiecesHeadBytes);
     WriteFramePiecesHeader(GifBuffer, FrameGif);
 
-    ColorTables.Slot = -1;
+    ColorTables.Slot = ColorTableSet::kStripColorsStale;
     auto afterFrameOne = [&] {
       currentFrame_ = 1;
       int32_t width = Nearest(host_.ScaleWidth());
@@ -387,10 +383,10 @@ bool ucAniGIF::BuildFrames(bool& Initial) {
     }
     if (runMode && n > 1) {
       MirrorFrames(0, true, false);
-      mirrored_ |= kFirstFrameMirrored;
+      mirrored_ |= render::kFirstFrameMirrored;
       // Frames 2..n follow from the deferred-build timer. A control that
       // cannot arm it builds them now rather than never.
-      if (!SetAnimationTimer(kModeDeferredBuild)) {
+      if (!SetAnimationTimer(animate::TimerMode::DeferredBuild)) {
         bool rest = false;
         BuildFrames(rest);
       }

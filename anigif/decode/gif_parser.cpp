@@ -69,7 +69,7 @@ void GifStreamReader::ReadGifBytes(int32_t Count) {
   ScratchBytes.assign(static_cast<size_t>(std::max(Count, 0)), 0);
   if (Count <= 0) return;
   if (ReadPos < 1 || int64_t{ReadPos} + Count - 1 > last_) return;
-  std::copy_n(base_ + (ReadPos - 1), Count, ScratchBytes.begin());
+  std::copy_n(Ptr(ReadPos), Count, ScratchBytes.begin());
   Advance(Count);
 }
 
@@ -79,7 +79,7 @@ void GifStreamReader::SkipSubBlocks() {
   // asked for ahead.
   constexpr int64_t kAhead = 4 * 256;
   while (ReadPos >= 1 && ReadPos <= last_) {
-    if (ReadPos + kAhead <= last_) __builtin_prefetch(base_ + (ReadPos - 1 + kAhead));
+    if (ReadPos + kAhead <= last_) __builtin_prefetch(Ptr(ReadPos + kAhead));
     const uint8_t b = At(ReadPos);
     if (b == 0) break;
     Advance(int64_t{b} + 1);
@@ -93,7 +93,7 @@ void GifStreamReader::ReadColorTable(ColorTableSet& tables, int32_t Slot, int32_
   const int32_t count = kPowersOfTwo[static_cast<size_t>(SizeBits)];
   if (ReadPos < 1 || int64_t{ReadPos} + 3 * count - 1 > last_) RaiseEndOfFile();
   for (int32_t e = 0; e < count; ++e) {
-    const uint8_t* p = base_ + (ReadPos - 1);
+    const uint8_t* p = Ptr(ReadPos);
     tables.Entry(e, Slot) = (p[0] << 16) | (p[1] << 8) | p[2];
     Advance(3);
   }
@@ -113,8 +113,6 @@ int32_t ParseGifStream(const vb::ByteArray& gifBuffer, ParsedGif& out) {
     r.ReadGifBytes(6);
     if (!EqualsIgnoringCase(r.ScratchBytes, "gif89a") &&
         !EqualsIgnoringCase(r.ScratchBytes, "gif87a")) {
-      out.ReadPos = r.ReadPos;
-      out.ScratchBytes = std::move(r.ScratchBytes);
       return 0;
     }
 
@@ -192,8 +190,6 @@ int32_t ParseGifStream(const vb::ByteArray& gifBuffer, ParsedGif& out) {
           r.ReadColorTable(out.ColorTables, out.ColorTables.Slot, (q & 7) + 1);
         } else if (!haveGlobal) {
           // An image without any colour table: the whole stream is refused.
-          out.ReadPos = r.ReadPos;
-          out.ScratchBytes = std::move(r.ScratchBytes);
           return 0;
         }
 
@@ -223,8 +219,6 @@ int32_t ParseGifStream(const vb::ByteArray& gifBuffer, ParsedGif& out) {
   } catch (const vb::RuntimeError&) {
     // Out of data (or another run-time error): the images entered so far stand.
   }
-  out.ReadPos = r.ReadPos;
-  out.ScratchBytes = std::move(r.ScratchBytes);
   return n;
 }
 

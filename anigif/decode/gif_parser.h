@@ -19,9 +19,6 @@ struct ParsedGif {
   int32_t Width = 0;   // largest Left + Width
   int32_t Height = 0;  // largest Top + Height
   int32_t Loops = 0;
-  // The reader's state when the parse ended.
-  int32_t ReadPos = 0;
-  std::vector<uint8_t> ScratchBytes;
 };
 
 // The most images one stream may enter: the frame counter is 16-bit, and the
@@ -60,7 +57,9 @@ class GifStreamReader {
   void ReadColorTable(ColorTableSet& tables, int32_t Slot, int32_t SizeBits);
 
  private:
-  uint8_t At(int64_t pos) const { return base_[pos - 1]; }
+  // The one place a 1-based stream position becomes a pointer.
+  const uint8_t* Ptr(int64_t pos) const { return base_ + (pos - 1); }
+  uint8_t At(int64_t pos) const { return *Ptr(pos); }
   void Advance(int64_t by);
 
   const uint8_t* base_;

@@ -5,14 +5,12 @@
 #include <utility>
 
 #include "anigif/decode/gif_parser.h"
+#include "anigif/render/mirror_style.h"
 #include "anigif/surface/ucAniGIF.h"
 
 namespace anigif {
 
 namespace {
-
-constexpr int32_t kModeStop = 0;
-constexpr int32_t kFirstFrameMirrored = 0x20;
 
 // One step of the clean-up: whatever it raises is dropped, and the next step runs.
 template <typename F>
@@ -39,15 +37,14 @@ void ReleaseSelectedBitmap(gdi::HDC dc, gdi::HBITMAP& bitmap, gdi::HGDIOBJ& oldB
 }  // namespace
 
 void ucAniGIF::ClearGif() {
-  CleanupStep([&] { SetAnimationTimer(kModeStop); });
+  CleanupStep([&] { SetAnimationTimer(animate::TimerMode::Stop); });
   CleanupStep([&] { Frames.Erase(); });
   CleanupStep([&] {
-    animationState_ = 0;
+    animationState_ = animate::AnimationState::Stopped;
     currentFrame_ = 0;
-    ReadPos = 0;
     builtFrames_ = 0;
     // The first-frame marker belongs to the build of the frames now released.
-    mirrored_ &= ~kFirstFrameMirrored;
+    mirrored_ = render::WithoutFirstFrameMarker(mirrored_);
     ++loadGeneration_;
   });
 
@@ -99,10 +96,6 @@ void ucAniGIF::ClearGif() {
     MaskColorTable.clear();
     MaskColorTable.shrink_to_fit();
   });
-  CleanupStep([&] {
-    PowersOfTwo.clear();
-    PowersOfTwo.shrink_to_fit();
-  });
   CleanupStep([&] { FrameSpans.Erase(); });
   CleanupStep([&] {
     stripPlaces_.clear();
@@ -124,8 +117,6 @@ int32_t ucAniGIF::ParseGifStreamIntoMembers() {
   ImageInfo_.Width = parsed.Width;
   ImageInfo_.Height = parsed.Height;
   ImageInfo_.Loops = parsed.Loops;
-  ReadPos = parsed.ReadPos;
-  ScratchBytes = std::move(parsed.ScratchBytes);
   return n;
 }
 
@@ -135,10 +126,6 @@ int32_t ucAniGIF::LoadGifBuffer() {
 
   int32_t result = 0;
   if (GifBuffer.HasStorage()) {
-    PowersOfTwo.assign(9, 0);
-    PowersOfTwo[0] = 1;
-    for (size_t i = 1; i < PowersOfTwo.size(); ++i) PowersOfTwo[i] = 2 * PowersOfTwo[i - 1];
-
     const int32_t n = ParseGifStreamIntoMembers();
     // A handler raised from here on may destroy the control or load another
     // GIF into it; what follows must not touch a control that is gone, nor
@@ -151,9 +138,6 @@ int32_t ucAniGIF::LoadGifBuffer() {
         // Every load counts its passes from its own stream's loop count, also
         // one that leaves the start to the host or builds its frames later.
         loopsRemaining_ = ImageInfo_.Loops;
-        ScratchBytes.clear();
-        ScratchBytes.shrink_to_fit();
-        ReadPos = 0;
         bool Initial = true;
         const bool built = BuildFrames(Initial);
         if (alive.expired()) return built ? n : 0;
@@ -174,13 +158,11 @@ int32_t ucAniGIF::LoadGifBuffer() {
   }
 
   // Failure steps. ImageInfo keeps what the parser stored before it gave up.
-  // The parse scratch and a re-packaging buffer that a failed build had made
-  // go too: nothing of a failed load is kept.
+  // A re-packaging buffer that a failed build had made goes too: nothing of a
+  // failed load is kept.
   GifBuffer.Erase();
   ClearGif();
   FrameGif.Erase();
-  ScratchBytes.clear();
-  ScratchBytes.shrink_to_fit();
   return 0;
 }
 

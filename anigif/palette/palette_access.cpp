@@ -7,18 +7,16 @@
 namespace anigif {
 namespace {
 
-constexpr int32_t kPlaying = 1;
-constexpr int32_t kActionPlay = 1;
-constexpr int32_t kActionPause = 2;
+using animate::ActionCommand;
 
 // Pauses a playing animation through Action; true when it has to be resumed.
 // While the deferred build of frames 2 and up is still pending its timer is the
 // one running, and pausing would kill it for good (the frames would never be
 // built): the build is left alone, since nothing runs between the two commands anyway.
 bool PauseIfPlaying(ucAniGIF& control) {
-  if (control.AnimationState() != kPlaying) return false;
+  if (control.AnimationState() != animate::AnimationState::Playing) return false;
   if (control.BuiltFrames() < control.FrameCount()) return false;
-  control.Action(kActionPause);
+  control.Action(animate::ToProperty(ActionCommand::Pause));
   return true;
 }
 
@@ -37,10 +35,10 @@ bool ucAniGIF::GetPalette(int32_t FrameIndex, vb::LongArray& paletteEntries) {
   } catch (...) {
     // The error (9 for a stream without a global table) goes to the caller,
     // but not before the animation plays again.
-    if (resume) Action(kActionPlay);
+    if (resume) RunAction(ActionCommand::Play);
     throw;
   }
-  if (resume) Action(kActionPlay);
+  if (resume) RunAction(ActionCommand::Play);
   return result;
 }
 
@@ -59,10 +57,10 @@ bool ucAniGIF::SetPalette(int32_t FrameIndex, const vb::LongArray& paletteEntrie
   }
   // The strip may hold the old colours of the changed slot under the painter's
   // cache marker; without this the repaint below would still show them.
-  if (result) ColorTables.Slot = -1;
+  if (result) ColorTables.Slot = ColorTableSet::kStripColorsStale;
   try {
     if (resume) {
-      Action(kActionPlay);
+      RunAction(ActionCommand::Play);
     } else {
       Refresh();
     }
@@ -82,7 +80,7 @@ bool ucAniGIF::CacheColorTables() {
 bool ucAniGIF::RestoreColorTables(bool bReleaseCache) {
   if (CachedColorTables.Slot == 0) return false;
   ColorTables = CachedColorTables;
-  ColorTables.Slot = -1;  // the painter reloads the colours of the next frame it draws
+  ColorTables.Slot = ColorTableSet::kStripColorsStale;
   if (bReleaseCache) {
     CachedColorTables.Release();
     CachedColorTables.Slot = 0;

@@ -129,7 +129,7 @@ void ucAniGIF::UpdateCanvas(int32_t i, bool AfterDraw, std::vector<uint8_t>& mas
                   gdi::SRCCOPY);
     }
     gdi::SelectObject(Canvas.DC, Canvas.Bitmap);
-    ColorTables.Slot = -1;
+    ColorTables.Slot = ColorTableSet::kStripColorsStale;
   }
 }
 

@@ -3,21 +3,16 @@
 // the same call applies a style to fresh frames and changes one style to another.
 #include <algorithm>
 
+#include "anigif/render/mirror_style.h"
 #include "anigif/surface/ucAniGIF.h"
 
 namespace anigif {
 
 namespace {
 
-constexpr int32_t kFlipHorizontal = 1;
-constexpr int32_t kFlipVertical = 2;
-constexpr int32_t kStyleBits = kFlipHorizontal | kFlipVertical;
-// Frame 1 already stands at the stored style, frames 2 and up not yet.
-constexpr int32_t kFirstFrameMirrored = 0x20;
-
-constexpr int32_t kStatePlaying = 1;
-constexpr int32_t kActionPlay = 1;
-constexpr int32_t kActionPause = 2;
+using render::kFirstFrameMirrored;
+using render::kFlipHorizontal;
+using render::kFlipVertical;
 
 // Flips the block (x, y, w, h) of dc onto itself: negative source extents
 // make the copy a mirror image.
@@ -39,7 +34,7 @@ void ucAniGIF::MirrorFrames(int32_t Target, bool FirstOnly, bool WithCanvas) {
     mirrored_ &= ~kFirstFrameMirrored;
     Start = 2;
   }
-  const int32_t D = (mirrored_ ^ Target) & kStyleBits;
+  const int32_t D = (mirrored_ ^ Target) & render::kMirrorStyleBits;
   if (D == 0) return;
 
   const int32_t W = ImageInfo_.Width;
@@ -77,12 +72,12 @@ void ucAniGIF::Mirrored(int32_t MirrorStyle) {
   }
   if (MirrorStyle == mirrored_) return;
 
-  const int32_t state = animationState_;
+  const animate::AnimationState state = animationState_;
   const std::weak_ptr<int> alive = lifeToken_;
   // A pause would kill a pending deferred build (frames 2 and up would never
   // be built): its timer runs on, and frame 1 shows the new style at once.
   const bool buildPending = DeferredBuildPending();
-  if (!buildPending) Action(kActionPause);
+  if (!buildPending) RunAction(animate::ActionCommand::Pause);
   const bool runMode = UserMode();
   if ((mirrored_ & kFirstFrameMirrored) != 0 && builtFrames_ < Frames.Count()) {
     // Between frame 1 and the deferred build: frame 1 (and the canvas it was
@@ -95,8 +90,8 @@ void ucAniGIF::Mirrored(int32_t MirrorStyle) {
     MirrorFrames(MirrorStyle, !runMode, runMode);
     mirrored_ = MirrorStyle;
   }
-  if (state == kStatePlaying && !buildPending) {
-    Action(kActionPlay);
+  if (state == animate::AnimationState::Playing && !buildPending) {
+    RunAction(animate::ActionCommand::Play);
   } else {
     Refresh();
   }

@@ -154,7 +154,7 @@ void ucAniGIF::BlitFrame(int32_t Index, gdi::HDC T, bool Stretched, int32_t x, i
       if (f.Transparent == 1) {
         // Black at the transparent index: the OR then leaves the target as is.
         colors[f.TransIndex] = 0;
-        ColorTables.Slot = -1;
+        ColorTables.Slot = ColorTableSet::kStripColorsStale;
       } else {
         ColorTables.Slot = f.ColorTableSlot;
       }

@@ -7,8 +7,7 @@
 namespace anigif {
 
 namespace {
-constexpr int32_t kStatePlaying = 1;
-constexpr int32_t kActionPause = 2;
+using State = animate::AnimationState;
 
 int32_t ToInt32Checked(float v) {
   if (!(v >= -2147483648.0f && v < 2147483648.0f)) vb::RaiseOverflow();
@@ -62,25 +61,25 @@ int32_t ucAniGIF::Stretch() const {
 
 bool ucAniGIF::DeferredBuildPending() const {
   // The deferred-build timer counts as playing until it has built the rest.
-  return animationState_ == kStatePlaying && builtFrames_ >= 1 && builtFrames_ < Frames.Count() &&
+  return animationState_ == State::Playing && builtFrames_ >= 1 && builtFrames_ < Frames.Count() &&
          UserMode();
 }
 
 void ucAniGIF::Stretch(int32_t newScale) {
-  if (newScale < 0 || newScale > 4 || newScale == stretchMode_) return;
-  const int32_t state = animationState_;
+  if (newScale < kStretchNone || newScale > kStretchNatural || newScale == stretchMode_) return;
+  const State state = animationState_;
   // Pausing now would kill the deferred build and leave frames 2 and up
   // unbuilt for good: its timer runs on, and the frame shows at once instead.
   const bool buildPending = DeferredBuildPending();
   stretchMode_ = newScale;
   const std::weak_ptr<int> alive = lifeToken_;
-  if (!buildPending) Action(kActionPause);
+  if (!buildPending) RunAction(animate::ActionCommand::Pause);
   ResizeHandler();
   // A stopped animation gets the stop action again, which rewinds it and
   // raises FrameChanged; its handler may destroy the control.
-  if (!buildPending) Action(state);
+  if (!buildPending) RunAction(animate::CommandRestoring(state));
   if (alive.expired()) return;
-  if (buildPending || state != kStatePlaying) Refresh();
+  if (buildPending || state != State::Playing) Refresh();
   if (alive.expired()) return;
   host_.PropertyChanged("Stretch");
 }
@@ -92,7 +91,7 @@ int32_t ucAniGIF::OffsetX() const {
 void ucAniGIF::OffsetX(int32_t NewOffset) {
   offsetX_ = NewOffset;
   // A playing animation shows the new position with its next frame.
-  if (!(animationState_ == kStatePlaying && UserMode())) Refresh();
+  if (!(animationState_ == State::Playing && UserMode())) Refresh();
 }
 
 int32_t ucAniGIF::OffsetY() const {
@@ -101,7 +100,7 @@ int32_t ucAniGIF::OffsetY() const {
 
 void ucAniGIF::OffsetY(int32_t NewOffset) {
   offsetY_ = NewOffset;
-  if (!(animationState_ == kStatePlaying && UserMode())) Refresh();
+  if (!(animationState_ == State::Playing && UserMode())) Refresh();
 }
 
 int32_t ucAniGIF::ActualWidth() const {

@@ -7,13 +7,6 @@
 
 namespace anigif {
 
-namespace {
-constexpr int32_t kModeNone = 0;
-constexpr int32_t kModeFill = 2;
-constexpr int32_t kModeShrinkOnly = 3;
-constexpr int32_t kModeNatural = 4;
-}  // namespace
-
 bool NearestFits(double value) {
   return value > -2147483648.5 && value < 2147483647.5;
 }
@@ -35,14 +28,14 @@ bool IsStretched(float ScaleX, float ScaleY) {
 
 bool ComputeStretchRule(int32_t mode, int32_t W, int32_t H, int32_t& Width, int32_t& Height,
                         float& ScaleX, float& ScaleY) {
-  if (mode == kModeNone) {
+  if (mode == kStretchNone) {
     ScaleX = 1.0f;
     ScaleY = 1.0f;
     Width = std::min(Width, W);
     Height = std::min(Height, H);
     return true;
   }
-  if (mode == kModeNatural) {
+  if (mode == kStretchNatural) {
     Width = W;
     Height = H;
     ScaleX = 1.0f;
@@ -54,12 +47,12 @@ bool ComputeStretchRule(int32_t mode, int32_t W, int32_t H, int32_t& Width, int3
   // Quotients in double precision, kept as single-precision factors.
   float sx = static_cast<float>(static_cast<double>(Width) / static_cast<double>(W));
   float sy = static_cast<float>(static_cast<double>(Height) / static_cast<double>(H));
-  if (mode == kModeFill) {
+  if (mode == kStretchFill) {
     ScaleX = sx;
     ScaleY = sy;
     return true;
   }
-  if (mode == kModeShrinkOnly && sx > 1.0f && sy > 1.0f) {
+  if (mode == kStretchShrinkOnly && sx > 1.0f && sy > 1.0f) {
     sx = 1.0f;
     sy = 1.0f;
   } else if (sx > sy) {

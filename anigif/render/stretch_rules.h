@@ -5,6 +5,14 @@
 
 namespace anigif {
 
+// The Stretch property's modes, stored and set as these numbers. A stored
+// value outside them is kept as it is; the rule below says what it draws.
+inline constexpr int32_t kStretchNone = 0;        // natural size, cut to the control
+inline constexpr int32_t kStretchKeepAspect = 1;  // fitted to the control, aspect kept
+inline constexpr int32_t kStretchFill = 2;        // filling the control, each axis alone
+inline constexpr int32_t kStretchShrinkOnly = 3;  // as KeepAspect, but never enlarged
+inline constexpr int32_t kStretchNatural = 4;     // natural size, the control sized to it
+
 // Rounds to the nearest integer, ties to even (the host's rounding of lengths).
 // A NaN or a value outside the 32-bit range raises the overflow error (6), as
 // the host's integer conversion does.

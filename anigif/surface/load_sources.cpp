@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "anigif/render/stretch_rules.h"
 #include "anigif/surface/ucAniGIF.h"
 #include "platform/file/file_api.h"
 
@@ -32,7 +33,7 @@ constexpr int64_t kMinRemoteBytes = 15;
 constexpr const char* kRemotePropertyName = "remoteGIF";
 
 bool ResizesAfterLoad(int32_t mode) {
-  return mode == 1 || mode == 3 || mode == 4;
+  return mode == kStretchKeepAspect || mode == kStretchShrinkOnly || mode == kStretchNatural;
 }
 
 bool HasGifSignature(const uint8_t* bytes) {

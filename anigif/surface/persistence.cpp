@@ -2,14 +2,10 @@
 // the GIF stream itself travelling under "GIF".
 #include <memory>
 
+#include "anigif/render/mirror_style.h"
 #include "anigif/surface/ucAniGIF.h"
 
 namespace anigif {
-
-namespace {
-// Set between frame 1 and the deferred build of frames 2 and up.
-constexpr int32_t kFirstFrameMirrored = 0x20;
-}  // namespace
 
 void ucAniGIF::OnWriteProperties(store::PropertyBag& bag) {
   bag.WriteProperty("GIF", GifBuffer);
@@ -19,7 +15,7 @@ void ucAniGIF::OnWriteProperties(store::PropertyBag& bag) {
   bag.WriteProperty("DelayLoad", delayAnimation_, int32_t{1});
   // The first-frame-mirrored marker is transient build state, not part of the
   // style; storing it would leave frame 1 unflipped after the next load.
-  bag.WriteProperty("Mirror", mirrored_ & ~kFirstFrameMirrored, int32_t{0});
+  bag.WriteProperty("Mirror", render::WithoutFirstFrameMarker(mirrored_), int32_t{0});
   bag.WriteProperty("MouseIcon", host_.MouseIcon(), picture::PicturePtr{});
   bag.WriteProperty("MousePointer", host_.MousePointer(), int16_t{0});
   bag.WriteProperty("Enabled", host_.Enabled(), true);

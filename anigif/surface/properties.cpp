@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "anigif/render/stretch_rules.h"
 #include "anigif/surface/ucAniGIF.h"
 
 namespace anigif {
@@ -11,7 +12,6 @@ namespace anigif {
 namespace {
 constexpr int32_t kMinFrameDelayLow = 10;
 constexpr int32_t kMinFrameDelayHigh = 32700;
-constexpr int32_t kStretchNatural = 4;
 
 // Range tests treat 32-bit values as unsigned, so negatives fall outside.
 bool InRange(int32_t value, uint32_t high) {

@@ -64,6 +64,10 @@ struct ImageInfoRec {
 // Entries(e, s) is colour e of slot s as 0x00RRGGBB; Entries(256, s) its count.
 struct ColorTableSet {
   static constexpr int32_t kPerSlot = 257;
+  // Slot by use: while parsing, the last slot read; on the control's tables,
+  // the slot whose colours the frame strip holds, or kStripColorsStale when
+  // the painter must load them again; on the cached copy, 1 while one is held.
+  static constexpr int32_t kStripColorsStale = -1;
   int32_t Slot = 0;
   std::vector<int32_t> Entries;  // kPerSlot values per slot, entry index fastest
 

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "anigif/animate/animation_state.h"
 #include "anigif/surface/events.h"
 #include "anigif/surface/records.h"
 #include "platform/base/safe_array.h"
@@ -102,7 +103,7 @@ class ucAniGIF final : public host::HostedControl {
   const FrameStripRec& Strip() const { return FrameStrip; }
   const CanvasRec& CanvasData() const { return Canvas; }
   const vb::ByteArray& Buffer() const { return GifBuffer; }
-  int32_t AnimationState() const { return animationState_; }
+  animate::AnimationState AnimationState() const { return animationState_; }
   int32_t BuiltFrames() const { return builtFrames_; }
   bool HasMaskColorTable() const { return !MaskColorTable.empty(); }
   host::ControlHost& Host() const { return host_; }
@@ -155,7 +156,9 @@ class ucAniGIF final : public host::HostedControl {
   void LoadStripColors(const int32_t* colors, int32_t count);
 
   // animate/
-  bool SetAnimationTimer(int32_t Mode);
+  // Action's commands; Action(int32_t) hands every number on to it.
+  void RunAction(animate::ActionCommand Act);
+  bool SetAnimationTimer(animate::TimerMode Mode);
   int32_t FrameDelay(int32_t i) const;
   uintptr_t MakeCallbackThunk(int32_t Ordinal, int32_t ParamCount, int32_t ThunkNo,
                               ucAniGIF* Target, bool EnvCheck);
@@ -184,12 +187,12 @@ class ucAniGIF final : public host::HostedControl {
   bool solidBkgColorUsed_ = false;   // SolidBkgColorUsed value
   int16_t minFrameDelay_ = 50;       // MinFrameDelay value
   int32_t loopsRemaining_ = 0;       // loops-remaining counter
-  int32_t animationState_ = 0;       // 0 stopped, 1 playing, 2 paused
-  int32_t stretchMode_ = 1;          // 0..4
-  int32_t currentFrame_ = 0;         // 1-based, 0 = nothing loaded
-  int32_t delayAnimation_ = 1;       // 0..3
-  int32_t mirrored_ = 0;             // 0..3 plus marker bit 0x20
-  int32_t steppedDelay_ = 0;         // 0 = the frames' own delays
+  animate::AnimationState animationState_ = animate::AnimationState::Stopped;
+  int32_t stretchMode_ = 1;     // 0..4, the kStretch* modes
+  int32_t currentFrame_ = 0;    // 1-based, 0 = nothing loaded
+  int32_t delayAnimation_ = 1;  // 0..3
+  int32_t mirrored_ = 0;        // 0..3 plus render::kFirstFrameMirrored
+  int32_t steppedDelay_ = 0;    // 0 = the frames' own delays
   FrameStripRec FrameStrip;
   CanvasRec Canvas;
   ImageInfoRec ImageInfo_;
@@ -197,13 +200,10 @@ class ucAniGIF final : public host::HostedControl {
   ColorTableSet ColorTables;
   std::vector<int32_t> MaskColorTable;  // 256 colours when created
   OneBasedArray<FrameSpan> FrameSpans;
-  std::vector<uint8_t> ScratchBytes;
-  vb::ByteArray FrameGif;            // indexed from 1
-  std::vector<int32_t> PowersOfTwo;  // 1, 2, 4 ... 256 when filled
-  vb::ByteArray GifBuffer;           // indexed from 1
+  vb::ByteArray FrameGif;   // indexed from 1
+  vb::ByteArray GifBuffer;  // indexed from 1
   ColorTableSet CachedColorTables;
   user::HWND TimerWindow = nullptr;
-  int32_t ReadPos = 0;
   uintptr_t TimerCallback = 0;  // entry of the timer binding, 0 = none
 
   // Bookkeeping the members above do not carry.

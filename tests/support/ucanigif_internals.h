@@ -11,7 +11,10 @@ namespace anigif {
 
 struct ucAniGIFInternals {
   // ---- animate/ ----
-  static bool SetAnimationTimer(ucAniGIF& c, int32_t mode) { return c.SetAnimationTimer(mode); }
+  // The mode by its number, unknown ones too.
+  static bool SetAnimationTimer(ucAniGIF& c, int32_t mode) {
+    return c.SetAnimationTimer(static_cast<animate::TimerMode>(mode));
+  }
   static int32_t FrameDelay(const ucAniGIF& c, int32_t i) { return c.FrameDelay(i); }
   static uintptr_t MakeCallbackThunk(ucAniGIF& c, int32_t ordinal, int32_t paramCount,
                                      int32_t thunkNo, ucAniGIF* target, bool envCheck) {

@@ -7,9 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "anigif/animate/animation_state.h"
 #include "anigif/animate/timer_binding.h"
 #include "animation_gifs.h"
 #include "animation_rig.h"
+#include "tests/anigif/animation_state_print.h"
 #include "tests/support/ucanigif_internals.h"
 
 namespace anigif::testing {
@@ -17,9 +19,7 @@ namespace {
 
 using Internals = ucAniGIFInternals;
 
-constexpr int32_t kStopped = 0;
-constexpr int32_t kPlaying = 1;
-constexpr int32_t kPaused = 2;
+using State = animate::AnimationState;
 
 class ControllerTest : public ::testing::Test {
  protected:
@@ -88,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ControllerTest, DeferredBuildStartsTheFrameTimerAfterTwentyMilliseconds) {
   ASSERT_TRUE(rig.Load(SolidFramesGif({100, 100, 100})));
-  EXPECT_EQ(c().Action(), kPlaying);  // the deferred-build timer counts as playing
+  EXPECT_EQ(c().AnimationState(), State::Playing);  // the deferred-build timer counts as playing
   EXPECT_EQ(c().BuiltFrames(), 1);
   EXPECT_EQ(rig.ArmedInterval(), 20u);
   EXPECT_EQ(animate::BoundOrdinal(rig.TimerId()), animate::kOrdinalDeferredBuildTick);
@@ -108,12 +108,12 @@ TEST_F(ControllerTest, DelayAnimationTwoBuildsButWaitsForTheHost) {
   ASSERT_TRUE(rig.Load(SolidFramesGif({100, 100, 100})));
   loop.Advance(20);
   EXPECT_EQ(c().BuiltFrames(), 3);
-  EXPECT_EQ(c().Action(), kStopped);
+  EXPECT_EQ(c().AnimationState(), State::Stopped);
   EXPECT_FALSE(rig.ArmedInterval());
   EXPECT_EQ(rig.log.events, (std::vector<Event>{Frame(1, false, 20)}));
 
   c().Action(1);
-  EXPECT_EQ(c().Action(), kPlaying);
+  EXPECT_EQ(c().AnimationState(), State::Playing);
   EXPECT_EQ(rig.ArmedInterval(), 100u);
 }
 
@@ -129,7 +129,7 @@ TEST_F(ControllerTest, TwoLoopsOnThreeFramesThenLoopsEnded) {
   ASSERT_EQ(rig.log.events.size(), 7u);
   EXPECT_EQ(rig.log.events.back(), LoopsEnd(600));
   EXPECT_EQ(rig.log.events[5], Frame(3, true, 600));  // LoopsEnded follows the last FrameChanged
-  EXPECT_EQ(c().Action(), kStopped);
+  EXPECT_EQ(c().AnimationState(), State::Stopped);
   EXPECT_EQ(c().CurrentFrame(), 1);
   EXPECT_EQ(c().LoopsRemaining(), 0);
   EXPECT_FALSE(rig.ArmedInterval());
@@ -177,7 +177,7 @@ TEST_P(LoadSetsTheCounterTest, FromTheNewStreamsLoopCount) {
   loop.Advance(10000);
   EXPECT_EQ(rig.log.TimerFrames().size(), 6u);  // two passes over three frames
   EXPECT_EQ(rig.log.LoopsEndedCount(), 1);
-  EXPECT_EQ(c().Action(), kStopped);
+  EXPECT_EQ(c().AnimationState(), State::Stopped);
   EXPECT_EQ(c().LoopsRemaining(), 0);
 }
 
@@ -202,7 +202,7 @@ TEST_F(ControllerTest, LoopsSetToZeroDuringACountedAnimationStopsTheCounting) {
   loop.Advance(200 * 20);
   EXPECT_EQ(rig.log.TimerFrames().size(), 2u + 40u);  // one pass, then twenty more
   EXPECT_EQ(rig.log.LoopsEndedCount(), 0);
-  EXPECT_EQ(c().Action(), kPlaying);
+  EXPECT_EQ(c().AnimationState(), State::Playing);
   EXPECT_EQ(Internals::LoopsCounter(c()), 1);
   EXPECT_EQ(c().LoopsRemaining(), std::numeric_limits<int32_t>::max());
 }
@@ -213,7 +213,7 @@ TEST_F(ControllerTest, ZeroLoopsPlaysForever) {
   loop.Advance(100 * 3 * 50);
   EXPECT_EQ(rig.log.TimerFrames().size(), 150u);
   EXPECT_EQ(rig.log.LoopsEndedCount(), 0);
-  EXPECT_EQ(c().Action(), kPlaying);
+  EXPECT_EQ(c().AnimationState(), State::Playing);
   EXPECT_EQ(c().LoopsRemaining(), std::numeric_limits<int32_t>::max());
 }
 
@@ -231,14 +231,32 @@ TEST_F(ControllerTest, PlayAfterTheLoopsEndedPlaysOnWithANegativeCounter) {
   loop.Advance(1000);
   ASSERT_EQ(rig.log.LoopsEndedCount(), 1);
   c().Action(1);
-  EXPECT_EQ(c().Action(), kPlaying);
+  EXPECT_EQ(c().AnimationState(), State::Playing);
   loop.Advance(200 * 3);
   EXPECT_EQ(c().LoopsRemaining(), -3);
   EXPECT_EQ(rig.log.LoopsEndedCount(), 1);
-  EXPECT_EQ(c().Action(), kPlaying);
+  EXPECT_EQ(c().AnimationState(), State::Playing);
 }
 
 // ---- Commands ----
+
+TEST_F(ControllerTest, TheActionPropertyReadsTheStateAsZeroOneOrTwo) {
+  LoadImmediate(SolidFramesGif({100, 100, 100}));
+  const struct {
+    int32_t command;
+    State state;
+    int32_t property;
+  } steps[] = {{2, State::Paused, 2},
+               {1, State::Playing, 1},
+               {0, State::Stopped, 0},
+               {3, State::Paused, 2},
+               {4, State::Playing, 1}};
+  for (const auto& step : steps) {
+    c().Action(step.command);
+    EXPECT_EQ(c().AnimationState(), step.state) << step.command;
+    EXPECT_EQ(c().Action(), step.property) << step.command;
+  }
+}
 
 TEST_F(ControllerTest, StopRewindsResetsTheCounterAndRaisesFrameChanged) {
   LoadImmediate(SolidFramesGif({100, 100, 100}, 3));
@@ -249,7 +267,7 @@ TEST_F(ControllerTest, StopRewindsResetsTheCounterAndRaisesFrameChanged) {
   const int paints = rig.host.PaintCount();
 
   c().Action(0);
-  EXPECT_EQ(c().Action(), kStopped);
+  EXPECT_EQ(c().AnimationState(), State::Stopped);
   EXPECT_EQ(c().CurrentFrame(), 1);
   EXPECT_EQ(c().LoopsRemaining(), 3);
   EXPECT_FALSE(rig.ArmedInterval());
@@ -263,13 +281,13 @@ TEST_F(ControllerTest, PlayResumesWhereTheAnimationStands) {
   LoadImmediate(SolidFramesGif({100, 200, 300}, 5));
   loop.Advance(150);  // frame 2 shown since 100
   c().Action(2);
-  EXPECT_EQ(c().Action(), kPaused);
+  EXPECT_EQ(c().AnimationState(), State::Paused);
   EXPECT_FALSE(rig.ArmedInterval());
   loop.Advance(1000);
   EXPECT_EQ(c().CurrentFrame(), 2);
 
   c().Action(1);
-  EXPECT_EQ(c().Action(), kPlaying);
+  EXPECT_EQ(c().AnimationState(), State::Playing);
   EXPECT_EQ(rig.ArmedInterval(), 200u);  // the full delay of frame 2
   EXPECT_EQ(c().LoopsRemaining(), 5);
   // Play while playing changes nothing.
@@ -284,7 +302,7 @@ TEST_F(ControllerTest, PauseWhileStoppedStaysStopped) {
   c().Action(0);
   rig.log.Clear();
   c().Action(2);
-  EXPECT_EQ(c().Action(), kStopped);
+  EXPECT_EQ(c().AnimationState(), State::Stopped);
   EXPECT_TRUE(rig.log.events.empty());
 }
 
@@ -292,11 +310,11 @@ TEST_F(ControllerTest, PlayOnAOneFrameGifArmsNothing) {
   ASSERT_TRUE(rig.Load(SolidFramesGif({100})));
   EXPECT_EQ(rig.log.events, (std::vector<Event>{Frame(1, false, 0)}));
   c().Action(1);
-  EXPECT_EQ(c().Action(), kStopped);
+  EXPECT_EQ(c().AnimationState(), State::Stopped);
   EXPECT_EQ(loop.ArmedTimerCount(), 0u);
   EXPECT_EQ(animate::LiveBindingCount(), 0u);
   c().Action(4);
-  EXPECT_EQ(c().Action(), kStopped);
+  EXPECT_EQ(c().AnimationState(), State::Stopped);
   EXPECT_EQ(loop.ArmedTimerCount(), 0u);
 }
 
@@ -305,12 +323,12 @@ TEST_F(ControllerTest, StepPastTheEndShowsFrameOneWithoutCountingALoop) {
   c().Action(3);
   c().Action(3);
   EXPECT_EQ(c().CurrentFrame(), 3);
-  EXPECT_EQ(c().Action(), kPaused);
+  EXPECT_EQ(c().AnimationState(), State::Paused);
   rig.log.Clear();
 
   c().Action(3);
   EXPECT_EQ(c().CurrentFrame(), 1);
-  EXPECT_EQ(c().Action(), kPaused);
+  EXPECT_EQ(c().AnimationState(), State::Paused);
   EXPECT_EQ(c().LoopsRemaining(), 4);
   EXPECT_EQ(rig.log.events, (std::vector<Event>{Frame(1, false, 0)}));
   EXPECT_FALSE(rig.ArmedInterval());
@@ -321,7 +339,7 @@ TEST_F(ControllerTest, RestartRewindsAndPlaysWithTheFullCount) {
   loop.Advance(350);
   rig.log.Clear();
   c().Action(4);
-  EXPECT_EQ(c().Action(), kPlaying);
+  EXPECT_EQ(c().AnimationState(), State::Playing);
   EXPECT_EQ(c().CurrentFrame(), 1);
   EXPECT_EQ(c().LoopsRemaining(), 2);
   EXPECT_EQ(rig.ArmedInterval(), 100u);
@@ -336,7 +354,7 @@ TEST_F(ControllerTest, OutOfRangeCommandsDoNothing) {
   for (int32_t command : {5, -1, 100, std::numeric_limits<int32_t>::min()}) {
     const int paints = rig.host.PaintCount();
     c().Action(command);
-    EXPECT_EQ(c().Action(), kPlaying) << command;
+    EXPECT_EQ(c().AnimationState(), State::Playing) << command;
     EXPECT_EQ(c().CurrentFrame(), 2) << command;
     EXPECT_EQ(rig.ArmedInterval(), 100u) << command;
     EXPECT_EQ(rig.host.PaintCount(), paints) << command;
@@ -347,7 +365,7 @@ TEST_F(ControllerTest, OutOfRangeCommandsDoNothing) {
 TEST_F(ControllerTest, CommandsWithNothingLoadedDoNothing) {
   for (int32_t command = 0; command <= 4; ++command) {
     c().Action(command);
-    EXPECT_EQ(c().Action(), kStopped);
+    EXPECT_EQ(c().AnimationState(), State::Stopped);
     EXPECT_EQ(c().CurrentFrame(), 0);
   }
   EXPECT_TRUE(rig.log.events.empty());
@@ -364,7 +382,7 @@ TEST_F(ControllerTest, CommandsInDesignModeDoNothing) {
   const int paints = rig.host.PaintCount();
   for (int32_t command = 0; command <= 4; ++command) {
     c().Action(command);
-    EXPECT_EQ(c().Action(), kStopped) << command;
+    EXPECT_EQ(c().AnimationState(), State::Stopped) << command;
     EXPECT_EQ(c().CurrentFrame(), 1) << command;
   }
   rig.host.Show();
@@ -382,13 +400,13 @@ TEST_F(ControllerTest, HidePausesAndShowResumesWithAFullDelay) {
   LoadImmediate(SolidFramesGif({100, 50, 100}));
   loop.Advance(130);  // frame 2 since 100; it would go at 150
   rig.host.Hide();
-  EXPECT_EQ(c().Action(), kPaused);
+  EXPECT_EQ(c().AnimationState(), State::Paused);
   EXPECT_EQ(loop.ArmedTimerCount(), 0u);
   loop.Advance(270);
   EXPECT_EQ(rig.log.events.size(), 1u);
 
   rig.host.Show();  // t = 400
-  EXPECT_EQ(c().Action(), kPlaying);
+  EXPECT_EQ(c().AnimationState(), State::Playing);
   EXPECT_EQ(rig.ArmedInterval(), 50u);
   loop.Advance(100);
   EXPECT_EQ(TickTimes(), (std::vector<uint64_t>{100, 450}));
@@ -398,10 +416,10 @@ TEST_F(ControllerTest, ShowResumesAPauseOfTheHostButNotAStop) {
   LoadImmediate(SolidFramesGif({100, 100}));
   c().Action(2);
   rig.host.Show();
-  EXPECT_EQ(c().Action(), kPlaying);
+  EXPECT_EQ(c().AnimationState(), State::Playing);
   c().Action(0);
   rig.host.Show();
-  EXPECT_EQ(c().Action(), kStopped);
+  EXPECT_EQ(c().AnimationState(), State::Stopped);
   EXPECT_EQ(loop.ArmedTimerCount(), 0u);
 }
 
@@ -410,7 +428,7 @@ TEST_F(ControllerTest, HideWhileStoppedKeepsItStopped) {
   c().Action(0);
   rig.host.Hide();
   rig.host.Show();
-  EXPECT_EQ(c().Action(), kStopped);
+  EXPECT_EQ(c().AnimationState(), State::Stopped);
   EXPECT_EQ(loop.ArmedTimerCount(), 0u);
 }
 
@@ -441,8 +459,8 @@ TEST(TwoControlsTest, AnimateIndependentlyOnTheirOwnTimerIds) {
   loop.Advance(300);
   EXPECT_EQ(a.log.TimerFrames().size(), 6u);
   EXPECT_EQ(b.log.TimerFrames().size(), 4u);
-  EXPECT_EQ(a.control->Action(), kPlaying);
-  EXPECT_EQ(b.control->Action(), kPaused);
+  EXPECT_EQ(a.control->AnimationState(), State::Playing);
+  EXPECT_EQ(b.control->AnimationState(), State::Paused);
 }
 
 }  // namespace

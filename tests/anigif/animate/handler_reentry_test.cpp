@@ -9,10 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "anigif/animate/animation_state.h"
 #include "anigif/animate/timer_binding.h"
 #include "animation_gifs.h"
 #include "animation_rig.h"
 #include "platform/base/runtime_error.h"
+#include "tests/anigif/animation_state_print.h"
 #include "tests/support/ucanigif_internals.h"
 
 namespace anigif::testing {
@@ -20,9 +22,7 @@ namespace {
 
 using Internals = ucAniGIFInternals;
 
-constexpr int32_t kStopped = 0;
-constexpr int32_t kPlaying = 1;
-constexpr int32_t kPaused = 2;
+using State = animate::AnimationState;
 
 class HandlerReentryTest : public ::testing::Test {
  protected:
@@ -65,7 +65,7 @@ TEST_F(HandlerReentryTest, ALoadFromFrameChangedKeepsTheNewTimer) {
   // The tick did not re-arm the new load's timer with the old frame's delay.
   EXPECT_EQ(c().FrameCount(), 2);
   EXPECT_EQ(c().CurrentFrame(), 1);
-  EXPECT_EQ(c().Action(), kPlaying);
+  EXPECT_EQ(c().AnimationState(), State::Playing);
   EXPECT_EQ(rig.ArmedInterval(), 300u);
   EXPECT_EQ(rig.log.LoopsEndedCount(), 0);
 
@@ -100,7 +100,7 @@ TEST_F(HandlerReentryTest, ClearingFromFrameChangedStopsEverything) {
   loop.Advance(100);
   EXPECT_EQ(c().CurrentFrame(), 0);
   EXPECT_EQ(c().FrameCount(), 0);
-  EXPECT_EQ(c().Action(), kStopped);
+  EXPECT_EQ(c().AnimationState(), State::Stopped);
   EXPECT_EQ(loop.ArmedTimerCount(), 0u);
   EXPECT_EQ(animate::LiveBindingCount(), 0u);
   EXPECT_EQ(animate::BindingObjectCount(), 0u);
@@ -141,7 +141,7 @@ TEST_F(HandlerReentryTest, ALoadOnTheLastTickRaisesNoLoopsEndedForTheOldGif) {
 struct CommandCase {
   const char* name;
   int32_t command;  // given in the handler of the first timer FrameChanged
-  int32_t state;
+  State state;
   int32_t frame;
   std::optional<uint32_t> interval;  // of the timer afterwards
 };
@@ -164,18 +164,18 @@ TEST_P(CommandInHandlerTest, TheHandlersCommandStands) {
   };
   loop.Advance(100);  // frame 1 -> 2
   ASSERT_TRUE(given);
-  EXPECT_EQ(c().Action(), p.state);
+  EXPECT_EQ(c().AnimationState(), p.state);
   EXPECT_EQ(c().CurrentFrame(), p.frame);
   EXPECT_EQ(rig.ArmedInterval(), p.interval);
   EXPECT_LE(loop.ArmedTimerCount(), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CommandInHandlerTest,
-                         ::testing::Values(CommandCase{"Stop", 0, kStopped, 1, std::nullopt},
-                                           CommandCase{"Pause", 2, kPaused, 2, std::nullopt},
-                                           CommandCase{"Step", 3, kPaused, 3, std::nullopt},
-                                           CommandCase{"Play", 1, kPlaying, 2, 200u},
-                                           CommandCase{"Restart", 4, kPlaying, 1, 100u}),
+                         ::testing::Values(CommandCase{"Stop", 0, State::Stopped, 1, std::nullopt},
+                                           CommandCase{"Pause", 2, State::Paused, 2, std::nullopt},
+                                           CommandCase{"Step", 3, State::Paused, 3, std::nullopt},
+                                           CommandCase{"Play", 1, State::Playing, 2, 200u},
+                                           CommandCase{"Restart", 4, State::Playing, 1, 100u}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(HandlerReentryTest, APauseInFrameChangedHoldsTheFrame) {
@@ -201,7 +201,7 @@ TEST_F(HandlerReentryTest, ARestartOnTheLastTickPlaysOnWithoutLoopsEnded) {
   EXPECT_EQ(rig.log.events,
             (std::vector<Event>{Frame(1, true, 100), Frame(2, true, 200), Frame(1, false, 200),
                                 Frame(1, true, 300), Frame(2, true, 400), LoopsEnd(400)}));
-  EXPECT_EQ(c().Action(), kStopped);
+  EXPECT_EQ(c().AnimationState(), State::Stopped);
 }
 
 TEST_F(HandlerReentryTest, AStopOnTheLastTickStillEndsTheLoops) {
@@ -224,7 +224,7 @@ TEST_F(HandlerReentryTest, ALoadFromLoopsEndedPlaysTheNewGif) {
   };
   loop.Advance(200);
   EXPECT_EQ(c().FrameCount(), 3);
-  EXPECT_EQ(c().Action(), kPlaying);
+  EXPECT_EQ(c().AnimationState(), State::Playing);
   EXPECT_EQ(rig.ArmedInterval(), 70u);
   loop.Advance(70);
   EXPECT_EQ(rig.log.events.back(), Frame(1, true, 270));
@@ -239,7 +239,7 @@ TEST_F(HandlerReentryTest, ARestartFromLoopsEndedPlaysTheLoopsAgain) {
   loop.Advance(10000);
   EXPECT_EQ(ends, 3);
   EXPECT_EQ(rig.log.TimerFrames(), (std::vector<int32_t>{1, 2, 1, 2, 1, 2}));
-  EXPECT_EQ(c().Action(), kStopped);
+  EXPECT_EQ(c().AnimationState(), State::Stopped);
 }
 
 // ---- A handler that throws ----
@@ -267,7 +267,7 @@ TEST_F(HandlerReentryTest, WhatAHandlerThrowsInATickStopsAtTheTimerAndTheLoopGoe
   c().Action(4);
   loop.Advance(300);
   EXPECT_EQ(rig.log.TimerFrames(), (std::vector<int32_t>{1, 1, 1, 2, 3}));
-  EXPECT_EQ(c().Action(), kPlaying);
+  EXPECT_EQ(c().AnimationState(), State::Playing);
 }
 
 // ---- Destroying the control from a handler ----
@@ -309,7 +309,7 @@ TEST_F(HandlerReentryTest, ARestartWhoseHandlerStepsStaysOnTheStep) {
   };
   loop.Advance(50);
   c().Action(4);
-  EXPECT_EQ(c().Action(), kPaused);
+  EXPECT_EQ(c().AnimationState(), State::Paused);
   EXPECT_EQ(c().CurrentFrame(), 2);
   EXPECT_EQ(loop.ArmedTimerCount(), 0u);
   loop.Advance(1000);
@@ -319,7 +319,7 @@ TEST_F(HandlerReentryTest, ARestartWhoseHandlerStepsStaysOnTheStep) {
 struct RestartCase {
   const char* name;
   int32_t command;  // given in the handler of the restart's own FrameChanged
-  int32_t state;
+  State state;
   int32_t frame;
   std::optional<uint32_t> interval;  // of the timer afterwards
   int ticksAfter;                    // timer FrameChanged events in the next 1000 ms
@@ -344,7 +344,7 @@ TEST_P(RestartWithCommandTest, TheHandlersCommandStands) {
   };
   c().Action(4);
   ASSERT_TRUE(given);
-  EXPECT_EQ(c().Action(), p.state);
+  EXPECT_EQ(c().AnimationState(), p.state);
   EXPECT_EQ(c().CurrentFrame(), p.frame);
   EXPECT_EQ(rig.ArmedInterval(), p.interval);
   EXPECT_LE(loop.ArmedTimerCount(), 1u);
@@ -353,14 +353,14 @@ TEST_P(RestartWithCommandTest, TheHandlersCommandStands) {
   EXPECT_EQ(rig.log.TimerFrames().size(), static_cast<size_t>(p.ticksAfter));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, RestartWithCommandTest,
-                         ::testing::Values(RestartCase{"Stop", 0, kStopped, 1, std::nullopt, 0},
-                                           RestartCase{"PauseWhileStopped", 2, kStopped, 1,
-                                                       std::nullopt, 0},
-                                           RestartCase{"Step", 3, kPaused, 2, std::nullopt, 0},
-                                           RestartCase{"Play", 1, kPlaying, 1, 100u, 5},
-                                           RestartCase{"Restart", 4, kPlaying, 1, 100u, 5}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RestartWithCommandTest,
+    ::testing::Values(RestartCase{"Stop", 0, State::Stopped, 1, std::nullopt, 0},
+                      RestartCase{"PauseWhileStopped", 2, State::Stopped, 1, std::nullopt, 0},
+                      RestartCase{"Step", 3, State::Paused, 2, std::nullopt, 0},
+                      RestartCase{"Play", 1, State::Playing, 1, 100u, 5},
+                      RestartCase{"Restart", 4, State::Playing, 1, 100u, 5}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(HandlerReentryTest, ARestartWhoseHandlerLoadsLeavesTheNewGifToItsOwnCourse) {
   LoadImmediate(SolidFramesGif({100, 100}));
@@ -372,7 +372,7 @@ TEST_F(HandlerReentryTest, ARestartWhoseHandlerLoadsLeavesTheNewGifToItsOwnCours
   c().Action(4);
   loop.Advance(20);
   EXPECT_EQ(c().FrameCount(), 3);
-  EXPECT_EQ(c().Action(), kStopped);
+  EXPECT_EQ(c().AnimationState(), State::Stopped);
   EXPECT_EQ(loop.ArmedTimerCount(), 0u);
 }
 
@@ -384,7 +384,7 @@ class CutShortBuildTest : public HandlerReentryTest {
     ASSERT_TRUE(rig.Load(SolidFramesGif({100, 100, 100}, 0, 8)));
     loop.Advance(10);
     c().Action(2);  // within the 20 ms of the deferred build
-    ASSERT_EQ(c().Action(), kPaused);
+    ASSERT_EQ(c().AnimationState(), State::Paused);
     loop.Advance(1000);
     ASSERT_EQ(c().BuiltFrames(), 1);
     ASSERT_EQ(loop.ArmedTimerCount(), 0u);
@@ -406,7 +406,7 @@ TEST_F(CutShortBuildTest, StepStaysWithinTheBuiltFrames) {
   for (int i = 0; i < 4; ++i) {
     c().Action(3);
     EXPECT_EQ(c().CurrentFrame(), 1);
-    EXPECT_EQ(c().Action(), kPaused);
+    EXPECT_EQ(c().AnimationState(), State::Paused);
     EXPECT_EQ(Shown(), FrameColor(1));
   }
   EXPECT_EQ(rig.log.events.size(), 4u);
@@ -415,7 +415,7 @@ TEST_F(CutShortBuildTest, StepStaysWithinTheBuiltFrames) {
 
 TEST_F(CutShortBuildTest, PlayAndShowCycleTheBuiltFrames) {
   rig.host.Show();
-  EXPECT_EQ(c().Action(), kPlaying);
+  EXPECT_EQ(c().AnimationState(), State::Playing);
   EXPECT_EQ(rig.ArmedInterval(), 100u);
   loop.Advance(300);
   EXPECT_EQ(rig.log.TimerFrames(), (std::vector<int32_t>{1, 1, 1}));

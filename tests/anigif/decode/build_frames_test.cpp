@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "anigif/render/mirror_style.h"
 #include "decode_fixture.h"
 #include "tests/support/gif_builder.h"
 
@@ -19,7 +20,7 @@ using testsupport::GcePacked;
 using testsupport::GifBuilder;
 using testsupport::ImageSpec;
 
-constexpr int32_t kMarker = 0x20;
+using render::kFirstFrameMirrored;
 
 struct FrameDef {
   FrameDef(uint16_t x_ = 0, uint16_t y_ = 0, uint16_t w_ = 8, uint16_t h_ = 8, int disposal_ = 1,
@@ -216,7 +217,6 @@ TEST_F(BuildTest, DesignModeBuildsFrameOneOnlyAndKeepsTheStream) {
   EXPECT_EQ(c().Buffer().storage(), bytes);
   EXPECT_TRUE(Internals::Spans(c()).Empty());
   EXPECT_FALSE(Internals::FrameGif(c()).HasStorage());
-  EXPECT_TRUE(Internals::PowersOfTwo(c()).empty());
   EXPECT_EQ(loop.ArmedTimerCount(), 0u);
   loop.Advance(1000);
   EXPECT_EQ(c().BuiltFrames(), 1);
@@ -304,7 +304,6 @@ TEST_F(BuildTest, ImmediateCourseBuildsEverythingAndStartsTheTimer) {
   EXPECT_FALSE(c().Buffer().HasStorage());
   EXPECT_TRUE(Internals::Spans(c()).Empty());
   EXPECT_FALSE(Internals::FrameGif(c()).HasStorage());
-  EXPECT_TRUE(Internals::PowersOfTwo(c()).empty());
   EXPECT_EQ(c().Action(), 1);
   EXPECT_EQ(loop.ArmedTimerCount(), 1u);
   EXPECT_EQ(loop.NextDue(), std::optional<uint64_t>(700));
@@ -316,7 +315,8 @@ TEST_F(BuildTest, DeferredCourseBuildsFrameOneFirstAndTheRest20msLater) {
   EXPECT_EQ(c().CurrentFrame(), 1);
   EXPECT_TRUE(c().Buffer().HasStorage());
   EXPECT_FALSE(Internals::Spans(c()).Empty());
-  EXPECT_EQ(Internals::MirroredValue(c()) & kMarker, kMarker);
+  EXPECT_EQ(Internals::MirroredValue(c()) & kFirstFrameMirrored, kFirstFrameMirrored);
+  EXPECT_EQ(c().Mirrored(), 0x20);  // the property shows the marker while the build waits
   EXPECT_EQ(StripBlock(0, 8, 8), Pattern(8, 8, 1));
   loop.Advance(19);
   EXPECT_EQ(c().BuiltFrames(), 1);
@@ -367,7 +367,7 @@ TEST_F(BuildTest, MirroredFramesAreFlippedOnceAcrossADeferredBuild) {
 TEST_F(BuildTest, ALoadDuringTheDeferredBuildDropsTheFirstFrameMarker) {
   c().Mirrored(1);
   ASSERT_EQ(Load(Gif({{0, 0, 5, 8}, {}}), 1), 2);
-  ASSERT_EQ(Internals::MirroredValue(c()), 1 | kMarker);
+  ASSERT_EQ(Internals::MirroredValue(c()), 1 | kFirstFrameMirrored);
   ASSERT_EQ(Load(Gif({{0, 0, 3, 8}, {}}), 0), 2);
   EXPECT_EQ(c().Mirrored(), 1);
   // Frame 1 of the new GIF is flipped like the others.

@@ -22,10 +22,7 @@ struct ucAniGIFDecodeInternals {
   static void SetBuffer(ucAniGIF& c, vb::ByteArray buffer) { c.GifBuffer = std::move(buffer); }
   static const OneBasedArray<FrameSpan>& Spans(const ucAniGIF& c) { return c.FrameSpans; }
   static const vb::ByteArray& FrameGif(const ucAniGIF& c) { return c.FrameGif; }
-  static const std::vector<int32_t>& PowersOfTwo(const ucAniGIF& c) { return c.PowersOfTwo; }
   static const std::vector<int32_t>& MaskColorTable(const ucAniGIF& c) { return c.MaskColorTable; }
-  static const std::vector<uint8_t>& ScratchBytes(const ucAniGIF& c) { return c.ScratchBytes; }
-  static int32_t ReadPos(const ucAniGIF& c) { return c.ReadPos; }
   static int32_t MirroredValue(const ucAniGIF& c) { return c.mirrored_; }
   static uint64_t Generation(const ucAniGIF& c) { return c.loadGeneration_; }
   static uintptr_t ThunkBlock(const ucAniGIF& c) { return c.ThunkBlock; }

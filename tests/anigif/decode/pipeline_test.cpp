@@ -70,17 +70,7 @@ TEST_F(PipelineTest, ARefusedStreamKeepsWhatTheParserStoredInImageInfo) {
   EXPECT_EQ(c().ImageInfo().ScaleY, 0.0f);
   EXPECT_EQ(Delta().total(), 0);
   EXPECT_EQ(loop.ArmedTimerCount(), 0u);
-  EXPECT_TRUE(Internals::ScratchBytes(c()).empty());
   EXPECT_FALSE(Internals::FrameGif(c()).HasStorage());
-}
-
-TEST_F(PipelineTest, TheParseScratchGoesAfterASuccessfulParse) {
-  ASSERT_EQ(Load(Frames(3), 1), 3);
-  EXPECT_TRUE(Internals::ScratchBytes(c()).empty());
-  EXPECT_EQ(Internals::ReadPos(c()), 0);
-  EXPECT_EQ(Internals::PowersOfTwo(c()), (std::vector<int32_t>{1, 2, 4, 8, 16, 32, 64, 128, 256}));
-  loop.Advance(20);
-  EXPECT_TRUE(Internals::PowersOfTwo(c()).empty());
 }
 
 TEST_F(PipelineTest, AFullLoadAtRunTimeReleasesTheStreamAndDesignModeKeepsIt) {

@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "tests/anigif/animation_state_print.h"
 #include "tests/anigif/palette/hosted_control.h"
 
 namespace anigif {
@@ -9,19 +10,19 @@ namespace {
 
 using palette_test::HostedControl;
 
-constexpr int32_t kStopped = 0, kPlaying = 1, kPaused = 2;
+using State = animate::AnimationState;
 
 enum class Gif { None, ThreeFrames, NoGlobalTable };
 
 // Loads the GIF (every frame built at once, so it plays) and brings the
 // animation to `state`.
-void Prepare(HostedControl& h, Gif gif, int32_t state) {
+void Prepare(HostedControl& h, Gif gif, State state) {
   if (gif == Gif::None) return;
   ASSERT_TRUE(h.Load(gif == Gif::ThreeFrames ? palette_test::ThreeFrameGif()
                                              : palette_test::NoGlobalTableGif()));
-  ASSERT_EQ(h.control.AnimationState(), kPlaying);
-  if (state == kPaused) h.control.Action(2);
-  if (state == kStopped) h.control.Action(0);
+  ASSERT_EQ(h.control.AnimationState(), State::Playing);
+  if (state == State::Paused) h.control.Action(2);
+  if (state == State::Stopped) h.control.Action(0);
   ASSERT_EQ(h.control.AnimationState(), state);
 }
 
@@ -33,9 +34,9 @@ vb::LongArray Marked(int32_t lower, int32_t upper, uint32_t marker = 0xC5000000u
   return a;
 }
 
-void ExpectStateKept(HostedControl& h, int32_t state) {
+void ExpectStateKept(HostedControl& h, State state) {
   EXPECT_EQ(h.control.AnimationState(), state);
-  if (state == kPlaying) {
+  if (state == State::Playing) {
     // Resumed with a fresh full delay for the frame on show.
     EXPECT_EQ(h.loop.ArmedTimerCount(), 1u);
     EXPECT_EQ(
@@ -49,7 +50,7 @@ void ExpectStateKept(HostedControl& h, int32_t state) {
 struct SetCase {
   const char* name;
   Gif gif;
-  int32_t state;
+  State state;
   int32_t frameIndex;
   std::function<vb::LongArray()> entries;
   bool result;
@@ -62,29 +63,30 @@ TEST(SetPalette, EdgeCases) {
   const auto arr = [](int32_t lo, int32_t hi) { return [=] { return Marked(lo, hi); }; };
   const auto never = [] { return vb::LongArray{}; };
   const SetCase cases[] = {
-      {"bounds 5 to 260", Gif::ThreeFrames, kPaused, 0, arr(5, 260), true, true, 0, 5},
-      {"bounds 5 to 260 while playing", Gif::ThreeFrames, kPlaying, 0, arr(5, 260), true, false, 0,
-       5},
-      {"longer array, surplus ignored", Gif::ThreeFrames, kStopped, 0, arr(-3, 400), true, true, 0,
-       -3},
-      {"one element short", Gif::ThreeFrames, kStopped, 0, arr(1, 255), false, true, -1, 0},
-      {"one element short while paused", Gif::ThreeFrames, kPaused, 0, arr(0, 254), false, true, -1,
-       0},
-      {"one element short while playing", Gif::ThreeFrames, kPlaying, 0, arr(0, 254), false, false,
-       -1, 0},
-      {"never-sized array", Gif::ThreeFrames, kStopped, 0, never, false, false, -1, 0},
-      {"never-sized array while playing", Gif::ThreeFrames, kPlaying, 0, never, false, false, -1,
-       0},
-      {"negative index", Gif::ThreeFrames, kStopped, -1, arr(0, 255), false, false, -1, 0},
-      {"before any load", Gif::None, kStopped, 0, arr(0, 255), false, false, -1, 0},
-      {"frame with its own table", Gif::ThreeFrames, kPaused, 2, arr(0, 3), true, true, 1, 0},
-      {"frame with its own table, array too short", Gif::ThreeFrames, kPaused, 2, arr(0, 2), false,
+      {"bounds 5 to 260", Gif::ThreeFrames, State::Paused, 0, arr(5, 260), true, true, 0, 5},
+      {"bounds 5 to 260 while playing", Gif::ThreeFrames, State::Playing, 0, arr(5, 260), true,
+       false, 0, 5},
+      {"longer array, surplus ignored", Gif::ThreeFrames, State::Stopped, 0, arr(-3, 400), true,
+       true, 0, -3},
+      {"one element short", Gif::ThreeFrames, State::Stopped, 0, arr(1, 255), false, true, -1, 0},
+      {"one element short while paused", Gif::ThreeFrames, State::Paused, 0, arr(0, 254), false,
        true, -1, 0},
-      {"frame that uses the global table", Gif::ThreeFrames, kPaused, 1, arr(0, 255), false, true,
+      {"one element short while playing", Gif::ThreeFrames, State::Playing, 0, arr(0, 254), false,
+       false, -1, 0},
+      {"never-sized array", Gif::ThreeFrames, State::Stopped, 0, never, false, false, -1, 0},
+      {"never-sized array while playing", Gif::ThreeFrames, State::Playing, 0, never, false, false,
        -1, 0},
-      {"index past the last frame", Gif::ThreeFrames, kPlaying, 4, arr(0, 255), false, false, -1,
+      {"negative index", Gif::ThreeFrames, State::Stopped, -1, arr(0, 255), false, false, -1, 0},
+      {"before any load", Gif::None, State::Stopped, 0, arr(0, 255), false, false, -1, 0},
+      {"frame with its own table", Gif::ThreeFrames, State::Paused, 2, arr(0, 3), true, true, 1, 0},
+      {"frame with its own table, array too short", Gif::ThreeFrames, State::Paused, 2, arr(0, 2),
+       false, true, -1, 0},
+      {"frame that uses the global table", Gif::ThreeFrames, State::Paused, 1, arr(0, 255), false,
+       true, -1, 0},
+      {"index past the last frame", Gif::ThreeFrames, State::Playing, 4, arr(0, 255), false, false,
+       -1, 0},
+      {"slot 0 without colours", Gif::NoGlobalTable, State::Stopped, 0, arr(0, 255), true, true, -1,
        0},
-      {"slot 0 without colours", Gif::NoGlobalTable, kStopped, 0, arr(0, 255), true, true, -1, 0},
   };
   for (const SetCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -114,7 +116,7 @@ TEST(SetPalette, EdgeCases) {
 struct GetCase {
   const char* name;
   Gif gif;
-  int32_t state;
+  State state;
   int32_t frameIndex;
   bool result;
   int32_t slot;  // the slot read when the result is True
@@ -122,16 +124,16 @@ struct GetCase {
 
 TEST(GetPalette, EdgeCases) {
   const GetCase cases[] = {
-      {"global table", Gif::ThreeFrames, kPlaying, 0, true, 0},
-      {"global table while paused", Gif::ThreeFrames, kPaused, 0, true, 0},
-      {"global table while stopped", Gif::ThreeFrames, kStopped, 0, true, 0},
-      {"frame with its own table", Gif::ThreeFrames, kPlaying, 2, true, 1},
-      {"frame that uses the global table", Gif::ThreeFrames, kPlaying, 1, false, -1},
-      {"frame 3 uses the global table", Gif::ThreeFrames, kPaused, 3, false, -1},
-      {"index past the last frame", Gif::ThreeFrames, kPlaying, 4, false, -1},
-      {"negative index", Gif::ThreeFrames, kPlaying, -1, false, -1},
-      {"before any load", Gif::None, kStopped, 0, false, -1},
-      {"own table without a global one", Gif::NoGlobalTable, kPlaying, 2, true, 2},
+      {"global table", Gif::ThreeFrames, State::Playing, 0, true, 0},
+      {"global table while paused", Gif::ThreeFrames, State::Paused, 0, true, 0},
+      {"global table while stopped", Gif::ThreeFrames, State::Stopped, 0, true, 0},
+      {"frame with its own table", Gif::ThreeFrames, State::Playing, 2, true, 1},
+      {"frame that uses the global table", Gif::ThreeFrames, State::Playing, 1, false, -1},
+      {"frame 3 uses the global table", Gif::ThreeFrames, State::Paused, 3, false, -1},
+      {"index past the last frame", Gif::ThreeFrames, State::Playing, 4, false, -1},
+      {"negative index", Gif::ThreeFrames, State::Playing, -1, false, -1},
+      {"before any load", Gif::None, State::Stopped, 0, false, -1},
+      {"own table without a global one", Gif::NoGlobalTable, State::Playing, 2, true, 2},
   };
   for (const GetCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -157,7 +159,7 @@ TEST(GetPalette, EdgeCases) {
 
 TEST(GetPalette, GlobalTableOfAStreamWithoutOneIsASubscriptErrorAndPlayingGoesOn) {
   HostedControl h;
-  Prepare(h, Gif::NoGlobalTable, kPlaying);
+  Prepare(h, Gif::NoGlobalTable, State::Playing);
   vb::LongArray out = Marked(0, 1);
   try {
     h.control.GetPalette(0, out);
@@ -166,13 +168,13 @@ TEST(GetPalette, GlobalTableOfAStreamWithoutOneIsASubscriptErrorAndPlayingGoesOn
     EXPECT_EQ(e.Number, vb::kErrSubscript);
   }
   EXPECT_EQ(out.storage(), Marked(0, 1).storage());
-  EXPECT_EQ(h.control.AnimationState(), kPlaying);
+  EXPECT_EQ(h.control.AnimationState(), State::Playing);
   EXPECT_EQ(h.loop.ArmedTimerCount(), 1u);
 }
 
 TEST(GetPalette, ReturnsWhatSetPaletteStoredWithTheHighBits) {
   HostedControl h;
-  Prepare(h, Gif::ThreeFrames, kPlaying);
+  Prepare(h, Gif::ThreeFrames, State::Playing);
   const vb::LongArray set = Marked(0, 3, 0xFF000000u);
   ASSERT_TRUE(h.control.SetPalette(2, set));
   vb::LongArray got;
@@ -183,7 +185,7 @@ TEST(GetPalette, ReturnsWhatSetPaletteStoredWithTheHighBits) {
 
 TEST(PaletteCache, CacheTwiceThenRestoreWithAndWithoutRelease) {
   HostedControl h;
-  Prepare(h, Gif::ThreeFrames, kPlaying);
+  Prepare(h, Gif::ThreeFrames, State::Playing);
   const std::vector<int32_t> loaded = h.SlotColors(0);
   EXPECT_FALSE(h.control.RestoreColorTables(false)) << "nothing cached yet";
   EXPECT_TRUE(h.control.CacheColorTables());
@@ -194,7 +196,7 @@ TEST(PaletteCache, CacheTwiceThenRestoreWithAndWithoutRelease) {
   const int paints = h.host.PaintCount();
   EXPECT_TRUE(h.control.RestoreColorTables(false));
   EXPECT_EQ(h.host.PaintCount(), paints) << "restoring does not repaint";
-  EXPECT_EQ(h.control.AnimationState(), kPlaying);
+  EXPECT_EQ(h.control.AnimationState(), State::Playing);
   EXPECT_EQ(h.control.ColorTableData().Slot, -1);
   vb::LongArray got;
   ASSERT_TRUE(h.control.GetPalette(0, got));
@@ -214,7 +216,7 @@ TEST(PaletteCache, CacheTwiceThenRestoreWithAndWithoutRelease) {
 
 TEST(PaletteCache, TheCopyIsIndependentOfTheLiveTables) {
   HostedControl h;
-  Prepare(h, Gif::ThreeFrames, kPaused);
+  Prepare(h, Gif::ThreeFrames, State::Paused);
   ASSERT_TRUE(h.control.CacheColorTables());
   const std::vector<int32_t> cached(h.control.CachedColorTableData().Entries);
   ASSERT_TRUE(h.control.SetPalette(0, Marked(0, 255)));
@@ -225,7 +227,7 @@ TEST(PaletteCache, TheCopyIsIndependentOfTheLiveTables) {
 TEST(PaletteCache, ALoadEmptiesTheCache) {
   HostedControl h;
   EXPECT_TRUE(h.control.CacheColorTables()) << "a copy is made with nothing loaded too";
-  Prepare(h, Gif::ThreeFrames, kPlaying);
+  Prepare(h, Gif::ThreeFrames, State::Playing);
   EXPECT_FALSE(h.control.RestoreColorTables(false));
   ASSERT_TRUE(h.control.CacheColorTables());
   ASSERT_TRUE(h.Load(palette_test::NoGlobalTableGif()));
@@ -257,14 +259,14 @@ TEST(PaletteAccess, APendingDeferredBuildStillBuildsEveryFrame) {
   HostedControl h;
   ASSERT_TRUE(h.Load(palette_test::ThreeFrameGif(), 1));
   ASSERT_EQ(h.control.BuiltFrames(), 1);
-  ASSERT_EQ(h.control.AnimationState(), kPlaying) << "the deferred-build timer is armed";
+  ASSERT_EQ(h.control.AnimationState(), State::Playing) << "the deferred-build timer is armed";
   vb::LongArray out;
   EXPECT_TRUE(h.control.GetPalette(0, out));
   EXPECT_TRUE(h.control.SetPalette(0, out));
-  EXPECT_EQ(h.control.AnimationState(), kPlaying);
+  EXPECT_EQ(h.control.AnimationState(), State::Playing);
   h.loop.Advance(25);
   EXPECT_EQ(h.control.BuiltFrames(), 3);
-  EXPECT_EQ(h.control.AnimationState(), kPlaying);
+  EXPECT_EQ(h.control.AnimationState(), State::Playing);
   h.loop.Advance(100);
   EXPECT_EQ(h.control.CurrentFrame(), 2) << "the frame timer runs after the build";
 }

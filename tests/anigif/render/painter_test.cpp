@@ -6,6 +6,7 @@
 #include <limits>
 #include <string>
 
+#include "tests/anigif/animation_state_print.h"
 #include "tests/anigif/render/render_fixture.h"
 
 namespace render_test {
@@ -13,6 +14,7 @@ namespace {
 
 using testsupport::GifBuilder;
 using testsupport::ImageSpec;
+using State = anigif::animate::AnimationState;
 
 constexpr Rgb kRed{255, 0, 0};
 constexpr Rgb kGreen{0, 255, 0};
@@ -578,7 +580,7 @@ TEST_F(PainterTest, MirroredOneThenZeroRestoresFramesAndLeft) {
   EXPECT_EQ(control_->FrameTable()(1).Left, 0);
   EXPECT_EQ(StripPixels(*control_, 2), FlipColumns(original, 100, 5));
   EXPECT_EQ(host_->ChangeNotices(), std::vector<std::string>{"Mirrored"});
-  EXPECT_EQ(control_->AnimationState(), 1);  // played on
+  EXPECT_EQ(control_->AnimationState(), State::Playing);  // played on
 
   control_->Mirrored(0);
   EXPECT_EQ(control_->FrameTable()(2).Left, 10);

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string>
 
+#include "tests/anigif/animation_state_print.h"
 #include "tests/anigif/render/render_fixture.h"
 
 namespace render_test {
@@ -13,6 +14,7 @@ namespace {
 
 using testsupport::GifBuilder;
 using testsupport::RampTable;
+using State = anigif::animate::AnimationState;
 
 constexpr float kTwips = headless::HeadlessHost::kTwipsPerPixel;
 
@@ -157,14 +159,14 @@ TEST_F(ResizeTest, StretchOnAStoppedAnimationRewindsAndRaisesFrameChanged) {
   control_->DelayAnimation(0);
   ASSERT_TRUE(Load(Image599x464(3)));
   control_->Action(0);  // stop
-  ASSERT_EQ(control_->AnimationState(), 0);
+  ASSERT_EQ(control_->AnimationState(), State::Stopped);
   events_.frames.clear();
   const int paints = host_->PaintCount();
   control_->Stretch(2);
   EXPECT_EQ(control_->CurrentFrame(), 1);
   EXPECT_EQ(events_.frames, (std::vector<std::pair<int32_t, bool>>{{1, false}}));
   EXPECT_GT(host_->PaintCount(), paints);
-  EXPECT_EQ(control_->AnimationState(), 0);
+  EXPECT_EQ(control_->AnimationState(), State::Stopped);
 }
 
 TEST_F(ResizeTest, StretchOnAPausedAnimationKeepsTheFrameAndRepaints) {
@@ -179,17 +181,17 @@ TEST_F(ResizeTest, StretchOnAPausedAnimationKeepsTheFrameAndRepaints) {
   EXPECT_EQ(control_->CurrentFrame(), 2);
   EXPECT_TRUE(events_.frames.empty());
   EXPECT_EQ(host_->PaintCount(), paints + 1);
-  EXPECT_EQ(control_->AnimationState(), 2);
+  EXPECT_EQ(control_->AnimationState(), State::Paused);
 }
 
 TEST_F(ResizeTest, StretchOnAPlayingAnimationRestartsItWithoutARepaint) {
   MakeControl(300, 300);
   control_->DelayAnimation(0);
   ASSERT_TRUE(Load(Image599x464(3)));
-  ASSERT_EQ(control_->AnimationState(), 1);
+  ASSERT_EQ(control_->AnimationState(), State::Playing);
   const int paints = host_->PaintCount();
   control_->Stretch(2);
-  EXPECT_EQ(control_->AnimationState(), 1);
+  EXPECT_EQ(control_->AnimationState(), State::Playing);
   EXPECT_EQ(host_->PaintCount(), paints);
   EXPECT_EQ(host_->ChangeNotices().back(), "Stretch");
 }
@@ -205,7 +207,7 @@ TEST_F(ResizeTest, StretchWhileTheDeferredBuildWaitsLetsTheBuildFinish) {
   EXPECT_EQ(control_->ImageInfo().ScaleY, 0.5f);  // the control is 300 x 232 since the load
   loop_.Advance(20);
   EXPECT_EQ(control_->BuiltFrames(), 3);
-  EXPECT_EQ(control_->AnimationState(), 1);
+  EXPECT_EQ(control_->AnimationState(), State::Playing);
   loop_.Advance(100);  // frame 1's delay
   EXPECT_EQ(control_->CurrentFrame(), 2);
 }
@@ -214,7 +216,7 @@ TEST_F(ResizeTest, OffsetsRepaintUnlessPlayingInRunMode) {
   MakeControl(300, 300);
   control_->DelayAnimation(0);
   ASSERT_TRUE(Load(Image599x464(3)));
-  ASSERT_EQ(control_->AnimationState(), 1);
+  ASSERT_EQ(control_->AnimationState(), State::Playing);
   host_->ClearChangeNotices();
   int paints = host_->PaintCount();
   control_->OffsetY(7);

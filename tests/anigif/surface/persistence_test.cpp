@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "anigif/render/mirror_style.h"
 #include "platform/picture/picture.h"
 #include "platform/store/property_bag.h"
 #include "surface_gifs.h"
@@ -124,7 +125,8 @@ TEST_F(SurfaceTest, TheDeferredBuildMarkerIsNotWrittenWithTheMirrorStyle) {
   layout.WriteProperty("Mirror", int32_t{1});
   control->OnReadProperties(layout);
   ASSERT_EQ(control->FrameCount(), 3);
-  ASSERT_NE(ucAniGIFInternals::Mirrored(*control) & 0x20, 0) << "no deferred build pending";
+  ASSERT_NE(ucAniGIFInternals::Mirrored(*control) & render::kFirstFrameMirrored, 0)
+      << "no deferred build pending";
   PropertyBag bag;
   control->OnWriteProperties(bag);
   EXPECT_EQ(store::CLng(bag.ReadProperty("Mirror", store::Empty{})), 1);

@@ -1,2 +1,0 @@
-// PLACEHOLDER: the base module is implemented here.
-namespace velmora_placeholder_base {}

@@ -1,2 +1,0 @@
-// PLACEHOLDER: the host module is implemented here.
-namespace velmora_placeholder_host {}

@@ -1,2 +1,0 @@
-// PLACEHOLDER: shared test helpers.
-namespace velmora_test_placeholder {}
