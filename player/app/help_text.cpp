@@ -1,6 +1,7 @@
 #include "player/app/help_text.h"
 
 #include "player/channels/channel_list_setting.h"
+#include "player/keys/key_table.h"
 
 namespace player {
 
@@ -26,15 +27,17 @@ std::string HelpText(std::string_view address) {
   text +=
       "\n"
       "\n"
-      "Keys (unless a text field of the page has the focus):\n"
-      "  Space                 play / pause\n"
-      "  F or Enter            full screen\n"
-      "  Escape                leave full screen\n"
-      "  M                     mute\n"
-      "  Up / Down             volume\n"
-      "  Left / Right          seek 10 s back / forward\n"
-      "  Alt+Left, Backspace   back in the channel list\n"
-      "  F5                    reload the channel list\n"
+      "Keys (unless a text field of the page has the focus):\n";
+  for (const KeyHelpLine& line : KeyHelpLines()) {
+    // The keys in a column of their own, at least one space before what they do.
+    constexpr size_t kKeysColumn = 22;
+    text += "  ";
+    text += line.keys;
+    text.append(line.keys.size() < kKeysColumn ? kKeysColumn - line.keys.size() : 1, ' ');
+    text += line.does;
+    text += '\n';
+  }
+  text +=
       "Double-click the picture for full screen. Drag the window by its skin; the\n"
       "two areas at the top right minimise it and end the program.\n"
       "\n"

@@ -1,6 +1,7 @@
 #pragma once
-// What `velmora --help` prints: the setting, the keys, and that the program
-// writes nothing. `address` is the channel-list address this run would use.
+// What `velmora --help` prints: the setting, the keys (from the key table),
+// and that the program writes nothing. `address` is the channel-list address
+// this run would use.
 #include <string>
 #include <string_view>
 

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "player/keys/key_table.h"
+
 namespace player {
 
 namespace {
@@ -43,22 +45,26 @@ MediaControlBar::MediaControlBar() {
   gtk_style_context_add_class(gtk_widget_get_style_context(bar_), "velmora-media-bar");
 
   // The tooltips name the keys that do the same.
-  play_ = IconButton("media-playback-start-symbolic", "Play (Space)");
-  pause_ = IconButton("media-playback-pause-symbolic", "Pause (Space)");
+  play_ = IconButton("media-playback-start-symbolic", WithKeyNames("Play ({play-pause})").c_str());
+  pause_ =
+      IconButton("media-playback-pause-symbolic", WithKeyNames("Pause ({play-pause})").c_str());
   stop_ = IconButton("media-playback-stop-symbolic", "Stop");
   seek_ = gtk_scale_new_with_range(GTK_ORIENTATION_HORIZONTAL, 0.0, 1.0, 1.0);
   gtk_scale_set_draw_value(GTK_SCALE(seek_), FALSE);
   gtk_widget_set_hexpand(seek_, TRUE);
   gtk_widget_set_valign(seek_, GTK_ALIGN_CENTER);
   gtk_widget_set_sensitive(seek_, FALSE);
-  gtk_widget_set_tooltip_text(seek_, "Seek (Left and Right: 10 seconds back and on)");
+  gtk_widget_set_tooltip_text(
+      seek_, WithKeyNames("Seek ({seek-back} and {seek-forward}: 10 seconds back and on)").c_str());
   time_ = gtk_label_new("0:00 / 0:00");
   gtk_widget_set_valign(time_, GTK_ALIGN_CENTER);  // the LIVE badge as high as its text
   gtk_style_context_add_class(gtk_widget_get_style_context(time_), "velmora-media-time");
   volume_ = gtk_volume_button_new();
   gtk_widget_set_valign(volume_, GTK_ALIGN_CENTER);
   gtk_widget_set_focus_on_click(volume_, FALSE);
-  fullScreen_ = IconButton("view-fullscreen-symbolic", "Full screen (F or Enter; Escape leaves)");
+  fullScreen_ =
+      IconButton("view-fullscreen-symbolic",
+                 WithKeyNames("Full screen ({full-screen}; {leave-full-screen} leaves)").c_str());
 
   // Held until the bar goes, which may be after its parent destroyed them.
   g_object_ref(seek_);
@@ -166,7 +172,9 @@ void MediaControlBar::SetVolume(double volume) {
 
 void MediaControlBar::SetMuted(bool muted) {
   gtk_widget_set_tooltip_text(
-      volume_, muted ? "Volume: muted (M to hear; Up and Down)" : "Volume (Up and Down; M mutes)");
+      volume_, WithKeyNames(muted ? "Volume: muted ({mute} to hear; {volume-up} and {volume-down})"
+                                  : "Volume ({volume-up} and {volume-down}; {mute} mutes)")
+                   .c_str());
   // The button's own icon shows the level; a muted bar greys it.
   gtk_widget_set_opacity(volume_, muted ? 0.45 : 1.0);
 }

@@ -1,5 +1,7 @@
 #include "player/playback/media_fullscreen.h"
 
+#include "player/keys/key_table.h"
+
 namespace player {
 
 namespace {
@@ -60,7 +62,7 @@ FullScreenWindow::FullScreenWindow(GtkWidget* content, GtkWidget* bar, GtkWidget
                        auto key = self->Key;
                        if (key(event)) return TRUE;  // this window may be gone now
                      }
-                     if (event->keyval != GDK_KEY_Escape || !self->Leave) return FALSE;
+                     if (!LeavesFullScreen(event->keyval) || !self->Leave) return FALSE;
                      auto leave = self->Leave;
                      leave();  // may destroy this window
                      return TRUE;

@@ -9,7 +9,6 @@
 #include "platform/gtk/region_shape.h"
 #include "platform/gtk/twips.h"
 #include "player/app/runtime_folder.h"
-#include "player/keys/key_actions.h"
 
 namespace player {
 
@@ -94,59 +93,61 @@ void Form1::ucAniGIF1_DoubleClick(int16_t Button) {
 }
 
 bool Form1::KeyPressed(GdkEventKey* event, bool inFullScreen) {
-  // A field of the page that takes text keeps its keys.
-  if (!inFullScreen && gtk_widget_is_focus(WebBrowser1->widget()) &&
-      WebBrowser1->EditableFocused()) {
-    return false;
-  }
+  // Only a key that came to this window can be meant for a field of the page.
+  const KeySituation situation{
+      .fullScreen = WindowsMediaPlayer1->FullScreen(),
+      .textFieldFocused = !inFullScreen && gtk_widget_is_focus(WebBrowser1->widget()) &&
+                          WebBrowser1->EditableFocused(),
+  };
   const KeyAction action =
-      ActionForKey(event->keyval, event->state & gtk_accelerator_get_default_mod_mask());
-  MediaPlayer& media = *WindowsMediaPlayer1;
-  switch (action) {
-    case KeyAction::None:
-      return false;
-    case KeyAction::LeaveFullScreen:
-      if (!media.FullScreen()) return false;
-      break;
-    default:
-      break;
-  }
+      ActionForKey(event->keyval, event->state & gtk_accelerator_get_default_mod_mask(), situation);
+  if (action == KeyAction::None) return false;
   Emit("key", KeyActionName(action));
-  switch (action) {
-    case KeyAction::PlayPause:
-      media.TogglePlayPause();
-      break;
-    case KeyAction::FullScreen:
-    case KeyAction::LeaveFullScreen:
-      media.ToggleFullScreen();
-      break;
-    case KeyAction::Mute:
-      media.ToggleMute();
-      break;
-    case KeyAction::VolumeUp:
-      media.Volume(media.Volume() + kVolumeStepPercent);
-      Emit("volume", std::to_string(media.Volume()));
-      break;
-    case KeyAction::VolumeDown:
-      media.Volume(media.Volume() - kVolumeStepPercent);
-      Emit("volume", std::to_string(media.Volume()));
-      break;
-    case KeyAction::SeekBack:
-      media.SeekBy(-kSeekStepSeconds);
-      break;
-    case KeyAction::SeekForward:
-      media.SeekBy(kSeekStepSeconds);
-      break;
-    case KeyAction::Back:
-      WebBrowser1->GoBack();
-      break;
-    case KeyAction::Reload:
-      ReloadChannelList();
-      break;
-    case KeyAction::None:
-      break;
+  RunKeyAction(action);
+  return true;
+}
+
+namespace {
+struct KeyHandler {
+  KeyAction action;
+  void (*run)(Form1&);
+};
+
+// One handler for each action but None, at the action's place.
+template <size_t N>
+constexpr bool EveryActionHandled(const KeyHandler (&handlers)[N]) {
+  if (N != kKeyActionCount) return false;
+  for (size_t i = 0; i < N; ++i) {
+    if (KeyActionIndex(handlers[i].action) != i) return false;
+    if ((handlers[i].run == nullptr) != (handlers[i].action == KeyAction::None)) return false;
   }
   return true;
+}
+}  // namespace
+
+void Form1::RunKeyAction(KeyAction action) {
+  static constexpr KeyHandler kHandlers[] = {
+      {KeyAction::None, nullptr},
+      {KeyAction::PlayPause, [](Form1& f) { f.WindowsMediaPlayer1->TogglePlayPause(); }},
+      {KeyAction::FullScreen, [](Form1& f) { f.WindowsMediaPlayer1->ToggleFullScreen(); }},
+      {KeyAction::LeaveFullScreen, [](Form1& f) { f.WindowsMediaPlayer1->ToggleFullScreen(); }},
+      {KeyAction::Mute, [](Form1& f) { f.WindowsMediaPlayer1->ToggleMute(); }},
+      {KeyAction::VolumeUp, [](Form1& f) { f.StepVolume(kVolumeStepPercent); }},
+      {KeyAction::VolumeDown, [](Form1& f) { f.StepVolume(-kVolumeStepPercent); }},
+      {KeyAction::SeekBack, [](Form1& f) { f.WindowsMediaPlayer1->SeekBy(-kSeekStepSeconds); }},
+      {KeyAction::SeekForward, [](Form1& f) { f.WindowsMediaPlayer1->SeekBy(kSeekStepSeconds); }},
+      {KeyAction::Back, [](Form1& f) { f.WebBrowser1->GoBack(); }},
+      {KeyAction::Reload, [](Form1& f) { f.ReloadChannelList(); }},
+  };
+  static_assert(EveryActionHandled(kHandlers), "each key action has its handler, in enum order");
+  const size_t i = KeyActionIndex(action);
+  if (i < kKeyActionCount && kHandlers[i].run != nullptr) kHandlers[i].run(*this);
+}
+
+void Form1::StepVolume(int percent) {
+  MediaPlayer& media = *WindowsMediaPlayer1;
+  media.Volume(media.Volume() + percent);
+  Emit("volume", std::to_string(media.Volume()));
 }
 
 void Form1::Emit(std::string_view event, std::string_view value) const {

@@ -20,6 +20,7 @@
 #include "player/channels/channel_list_loader.h"
 #include "player/channels/web_browser.h"
 #include "player/channels/web_browser_channel_view.h"
+#include "player/keys/key_table.h"
 #include "player/layout/form_description.h"
 #include "player/layout/resource_file.h"
 #include "player/playback/media_player.h"
@@ -66,6 +67,9 @@ class Form1 {
   void WebBrowser1_NewWindow2(void*& ppDisp, bool& Cancel);
   // A key in the window or in full screen; true when it did something.
   bool KeyPressed(GdkEventKey* event, bool inFullScreen);
+  // Does what the key table's action means (the handlers, one per action).
+  void RunKeyAction(KeyAction action);
+  void StepVolume(int percent);  // and reports the volume it came to
   void ucAniGIF1_DoubleClick(int16_t Button);
 
   // Building (form1_build.cpp).
