@@ -1,4 +1,5 @@
-// The key lines people read, in `velmora --help` and in the README, are the key table's.
+// The key lines people read, in `velmora --help`, the README and the manual
+// page, are the key table's.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -57,12 +58,57 @@ std::vector<KeyHelpLine> ReadmeKeyTable(const std::string& readme) {
   return rows;
 }
 
+std::string SourceFile(const std::string& relative) {
+  std::ifstream file(std::string(VELMORA_SOURCE_DIR) + "/" + relative);
+  EXPECT_TRUE(file) << relative << " in " << VELMORA_SOURCE_DIR;
+  std::stringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+// The keys of each entry of the manual page's KEYS section, as the help
+// writes them: ".BR F \" or \" Enter" is "F or Enter".
+std::vector<std::string> ManualPageKeys(const std::string& page) {
+  std::vector<std::string> keys;
+  bool inSection = false;
+  bool entryNext = false;
+  for (const std::string& line : Lines(page)) {
+    if (line.rfind(".SH ", 0) == 0) {
+      if (inSection) break;
+      inSection = line == ".SH KEYS";
+      continue;
+    }
+    if (!inSection) continue;
+    if (line.rfind(".TP", 0) == 0) {
+      entryNext = true;
+      continue;
+    }
+    if (!entryNext) continue;
+    entryNext = false;
+    // The macro's arguments, joined: spaces part them, quotes keep theirs.
+    std::string joined;
+    bool quoted = false;
+    for (char c : line.substr(line.find(' ') + 1)) {
+      if (c == '"') {
+        quoted = !quoted;
+      } else if (c != ' ' || quoted) {
+        joined += c;
+      }
+    }
+    keys.push_back(joined);
+  }
+  return keys;
+}
+
+TEST(KeyHelp, TheManualPageNamesTheKeysOfTheKeyTable) {
+  std::vector<std::string> expected;
+  for (const KeyHelpLine& line : KeyHelpLines()) expected.push_back(line.keys);
+  EXPECT_EQ(ManualPageKeys(SourceFile("docs/man/velmora.1")), expected)
+      << "docs/man/velmora.1's KEYS and player/keys/key_table.h differ";
+}
+
 TEST(KeyHelp, TheReadmesKeyTableIsTheKeyTable) {
-  std::ifstream file(std::string(VELMORA_SOURCE_DIR) + "/README.md");
-  ASSERT_TRUE(file) << "README.md at " << VELMORA_SOURCE_DIR;
-  std::stringstream readme;
-  readme << file.rdbuf();
-  const std::vector<KeyHelpLine> rows = ReadmeKeyTable(readme.str());
+  const std::vector<KeyHelpLine> rows = ReadmeKeyTable(SourceFile("README.md"));
   ASSERT_FALSE(rows.empty()) << "no key table under \"## Watching\"";
   EXPECT_EQ(AsMarkdown(rows), AsMarkdown(KeyHelpLines()))
       << "README.md's key table (section Watching) and player/keys/key_table.h differ";
