@@ -1,26 +1,25 @@
 #pragma once
-// WindowsMediaPlayer1: a GStreamer playbin that shows its pictures in the
-// window through a GTK video sink, with the properties the window uses: URL
-// (setting it plays it), enableContextMenu and uiMode. A double click toggles
-// full screen and Escape leaves it; a playback error shows as a message in the
-// player area and stops playback.
-#include <gst/gst.h>
+// WindowsMediaPlayer1: the view of the playback engine. It shows the pictures
+// in the window through a GTK video sink it hands to the engine, and what the
+// engine reports (messages, the control bar's times and buttons), with the
+// properties the window uses: URL (setting it plays it), enableContextMenu and
+// uiMode. A double click toggles full screen and Escape leaves it; a playback
+// error shows as a message in the player area and stops playback.
 #include <gtk/gtk.h>
 
 #include <functional>
 #include <memory>
 #include <string>
-#include <vector>
 
-#include "player/playback/engine/connection_check.h"
-#include "player/playback/engine/playback_problem.h"
+#include "player/playback/engine/playback_address.h"  // ToPlaybackUri, for the player's users
+#include "player/playback/engine/playback_engine.h"
 #include "player/playback/media_control_bar.h"
 
 namespace player {
 
 class FullScreenWindow;
 
-class MediaPlayer {
+class MediaPlayer : private PlaybackObserver {
  public:
   MediaPlayer(int widthPx, int heightPx);
   ~MediaPlayer();
@@ -37,7 +36,7 @@ class MediaPlayer {
   const std::string& uiMode() const { return uiMode_; }
   void uiMode(const std::string& mode);
   // 0..100.
-  int Volume() const { return volume_; }
+  int Volume() const;
   void Volume(int percent);
 
   // ---- Controls ----
@@ -50,7 +49,7 @@ class MediaPlayer {
   // ---- Keys ----
   void TogglePlayPause();
   void ToggleMute();
-  bool Muted() const { return muted_; }
+  bool Muted() const { return engine_->Muted(); }
   // Moves the position by the seconds, within the stream; false where it cannot seek.
   bool SeekBy(double seconds);
   // Keys pressed in the full-screen window; true when handled.
@@ -75,28 +74,25 @@ class MediaPlayer {
   void KeepMessagesAbove(int y);
 
  private:
-  static gboolean OnBusMessage(GstBus*, GstMessage* message, gpointer self);
   static gboolean OnButtonPress(GtkWidget*, GdkEventButton* event, gpointer self);
-  static gboolean OnPositionTick(gpointer self);
   static gboolean OnPlaceOverlay(GtkOverlay* overlay, GtkWidget* child, GdkRectangle* place,
                                  gpointer self);
 
-  void OnError(GstMessage* message);
-  void ShowFailure(const ConnectResult& connect);
-  void OnEnd();
-  void OnBuffering(int percent);
-  void NoteMissingPlugin(GstMessage* message);
+  // What the engine reports, drawn.
+  void OnState(PlaybackState state) override;
+  void OnRunning(bool running) override;
+  void OnAtRest() override;
+  void OnBuffering(int percent) override;
+  void OnLive() override;
+  void OnTimes(double position, double duration) override;
+  void OnProblem(const PlaybackProblem& problem) override;
+  void OnTracks(const TrackList& tracks) override;
+
   void UpdatePrompt();
   void Emit(const std::string& event, const std::string& value) const;
-
   void ShowMessage(const std::string& text);
   void HideMessage();
-  void Report(const std::string& state);
   void ShowContextMenu(GdkEventButton* event);
-  void UpdateTimes();
-  void StartPositionTimer();
-  void StopPositionTimer();
-  void ResetToStopped();  // pipeline to NULL, position timer off, bar at rest
 
   GtkWidget* root_;        // box: video area over the control bar
   GtkWidget* videoArea_;   // event box (black), what goes full screen
@@ -106,34 +102,12 @@ class MediaPlayer {
   GtkWidget* prompt_;  // the idle picture's words, until a channel is handed over
   MediaControlBar bar_;
   std::unique_ptr<FullScreenWindow> fullScreen_;
+  std::unique_ptr<PlaybackEngine> engine_;
 
-  GstElement* playbin_ = nullptr;
-  guint busWatch_ = 0;
-  guint positionTimer_ = 0;
   std::string url_;
   std::string uiMode_ = "full";
   bool contextMenu_ = true;
-  int volume_ = 50;
-  bool muted_ = false;
-  GstState state_ = GST_STATE_NULL;
-  // A flushing seek under way (until the pipeline is done with it): its target
-  // and the duration it was clamped to; -1 when none.
-  gint64 seekTarget_ = -1;
-  gint64 seekDuration_ = 0;
-
-  std::string uri_;  // what playbin plays, empty when the hand-off held no address
-  ConnectionCheck connectCheck_;
-  PipelineError failure_;             // the error being explained
-  std::vector<std::string> missing_;  // plug-ins reported missing since the channel started
   int messagesAbove_ = 0;
-  bool wantPlaying_ = false;   // the viewer asked for play (buffering pauses underneath)
-  bool buffering_ = false;     // paused until the buffer fills
-  bool livePipeline_ = false;  // a live source: buffering does not pause it
-  int bufferingPercent_ = -1;
-  bool live_ = false;  // no duration: shown as live
 };
-
-// The text as a URI playbin takes: URIs as they are, local paths as file URIs.
-std::string ToPlaybackUri(const std::string& text);
 
 }  // namespace player

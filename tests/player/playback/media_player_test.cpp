@@ -8,25 +8,20 @@
 #include <unistd.h>
 
 #include <algorithm>
-
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "tests/support/eventually.h"
 #include "tests/support/toolkit/toolkit_environment.h"
 
 namespace player {
 namespace {
 
-bool Pump(const std::function<bool()>& done, int timeoutMs = 10000) {
-  const gint64 end = g_get_monotonic_time() + gint64{timeoutMs} * 1000;
-  while (!done()) {
-    if (g_get_monotonic_time() >= end) return false;
-    if (!g_main_context_iteration(nullptr, FALSE)) g_usleep(1000);
-  }
-  return true;
-}
+using namespace std::chrono_literals;
+using testsupport::Eventually;
 
 GtkWidget* FindChild(GtkWidget* root, GType type) {
   if (G_TYPE_CHECK_INSTANCE_TYPE(root, type)) return root;
@@ -64,7 +59,7 @@ class MediaPlayerTest : public ::testing::Test {
     window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     gtk_container_add(GTK_CONTAINER(window_), media_->widget());
     gtk_widget_show_all(window_);
-    ASSERT_TRUE(Pump([this] { return gtk_widget_get_mapped(window_) != 0; }));
+    ASSERT_TRUE(Eventually([this] { return gtk_widget_get_mapped(window_) != 0; }));
   }
   void TearDown() override {
     if (window_ == nullptr) return;
@@ -117,7 +112,7 @@ class MediaPlayerTest : public ::testing::Test {
 TEST_F(MediaPlayerTest, ContextMenuFollowsTheSetting) {
   EXPECT_TRUE(media_->enableContextMenu());
   RightClick();
-  EXPECT_TRUE(Pump(MenuShown, 3000)) << "a menu with play, pause, stop and full screen";
+  EXPECT_TRUE(Eventually(MenuShown, 3s)) << "a menu with play, pause, stop and full screen";
   GList* windows = gtk_window_list_toplevels();
   for (GList* w = windows; w != nullptr; w = w->next) {
     if (GtkWidget* menu = FindChild(GTK_WIDGET(w->data), GTK_TYPE_MENU)) {
@@ -125,11 +120,11 @@ TEST_F(MediaPlayerTest, ContextMenuFollowsTheSetting) {
     }
   }
   g_list_free(windows);
-  Pump([] { return !MenuShown(); }, 3000);
+  Eventually([] { return !MenuShown(); }, 3s);
 
   media_->enableContextMenu(false);
   RightClick();
-  EXPECT_FALSE(Pump(MenuShown, 500));
+  EXPECT_TRUE(testsupport::Holds([] { return !MenuShown(); }, 500ms));
 }
 
 TEST_F(MediaPlayerTest, AnEmptyAddressStopsAndAnUnplayableOneShowsItsError) {
@@ -139,7 +134,7 @@ TEST_F(MediaPlayerTest, AnEmptyAddressStopsAndAnUnplayableOneShowsItsError) {
   EXPECT_EQ(media_->Message(), "No channel address: the channel link handed over was empty.");
 
   media_->URL("/nonexistent/channel.webm");
-  ASSERT_TRUE(Pump([this] { return Saw("ERROR"); }));
+  ASSERT_TRUE(Eventually([this] { return Saw("ERROR"); }));
   EXPECT_EQ(media_->Message(), "Cannot play /nonexistent/channel.webm: there is no such file.");
   EXPECT_FALSE(Saw("PLAYING"));
   // A new address replaces the message.
@@ -170,7 +165,7 @@ TEST_F(MediaPlayerTest, TextsThatAreNoAddressSayWhyAndPlayNothing) {
     media_->Play();  // nothing to play: the message stays
     EXPECT_EQ(media_->Message(), c.message) << c.handed;
   }
-  EXPECT_FALSE(Pump([this] { return Saw("PLAYING") || Saw("ERROR"); }, 500));
+  EXPECT_TRUE(testsupport::Holds([this] { return !Saw("PLAYING") && !Saw("ERROR"); }, 500ms));
 }
 
 TEST_F(MediaPlayerTest, AMessageIsWrappedWholeAboveTheKeptBand) {
@@ -180,7 +175,7 @@ TEST_F(MediaPlayerTest, AMessageIsWrappedWholeAboveTheKeptBand) {
       "No address at all, but a long text that cannot fit on one line of a player that is "
       "only three hundred and twenty pixels wide, so it has to wrap");
   GtkWidget* label = nullptr;
-  Pump([&] {
+  Eventually([&] {
     label = FindLabel(media_->Message());
     return label != nullptr && gtk_widget_get_allocated_height(label) > 1;
   });
@@ -232,7 +227,7 @@ TEST_F(MediaPlayerTest, TheEndOfAClipShowsEndedAndPlayStartsItAgain) {
   char path[] = "/tmp/velmora-clip-XXXXXX.webm";
   MakeClip(path, 12);
   media_->URL(path);
-  ASSERT_TRUE(Pump([this] { return Saw("ENDED"); })) << media_->Message();
+  ASSERT_TRUE(Eventually([this] { return Saw("ENDED"); })) << media_->Message();
   EXPECT_EQ(media_->Message(), "Ended");
   EXPECT_TRUE(Saw("PLAYING"));
   EXPECT_EQ(media_->TimeText(), "0:00 / 0:00") << "a clip is no live stream";
@@ -240,8 +235,8 @@ TEST_F(MediaPlayerTest, TheEndOfAClipShowsEndedAndPlayStartsItAgain) {
   states_.clear();
   media_->Play();
   EXPECT_EQ(media_->Message(), "");
-  ASSERT_TRUE(Pump([this] { return Saw("PLAYING"); }));
-  ASSERT_TRUE(Pump([this] { return Saw("ENDED"); })) << "played to its end once more";
+  ASSERT_TRUE(Eventually([this] { return Saw("PLAYING"); }));
+  ASSERT_TRUE(Eventually([this] { return Saw("ENDED"); })) << "played to its end once more";
   EXPECT_EQ(media_->Message(), "Ended");
   std::remove(path);
 }
@@ -256,7 +251,7 @@ TEST_F(MediaPlayerTest, ThePromptShowsUntilTheFirstHandOff) {
   char path[] = "/tmp/velmora-clip-XXXXXX.webm";
   MakeClip(path, 50);
   media_->URL(path);
-  ASSERT_TRUE(Pump([this] { return Saw("PLAYING"); })) << media_->Message();
+  ASSERT_TRUE(Eventually([this] { return Saw("PLAYING"); })) << media_->Message();
   EXPECT_EQ(media_->Message(), "");
   EXPECT_EQ(media_->Prompt(), "");
   media_->Stop();
@@ -270,9 +265,9 @@ TEST_F(MediaPlayerTest, PlaysAStreamWithoutASoundDeviceAndStops) {
   MakeClip(path, 50);
 
   media_->URL(path);  // a local path becomes a file address
-  ASSERT_TRUE(Pump([this] { return Saw("PLAYING"); })) << media_->Message();
+  ASSERT_TRUE(Eventually([this] { return Saw("PLAYING"); })) << media_->Message();
   media_->Pause();
-  EXPECT_TRUE(Pump([this] { return states_.back() == "PAUSED"; }));
+  EXPECT_TRUE(Eventually([this] { return states_.back() == "PAUSED"; }));
   media_->Stop();
   EXPECT_EQ(states_.back(), "STOPPED");
   std::remove(path);

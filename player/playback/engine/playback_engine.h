@@ -1,0 +1,120 @@
+#pragma once
+// The player's playback: one GStreamer playbin on the GLib main context, its
+// bus, states, buffering and live streams, seeking, volume and mute, the
+// audio and subtitle tracks, and what went wrong in words for the viewer.
+// Whoever shows the pictures hands over the video sink; everything the engine
+// sees is reported to its observer as plain values. No toolkit above GLib.
+#include <gst/gst.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "player/playback/engine/connection_check.h"
+#include "player/playback/engine/playback_report.h"
+
+namespace player {
+
+class PlaybackEngine {
+ public:
+  // Makes the pipeline (named `name`), with the audio sink of audio_sink.h.
+  // Reports nothing yet: Available() says whether there is a pipeline at all.
+  PlaybackEngine(PlaybackObserver& observer, const char* name);
+  // Takes the pipeline to NULL and removes its bus watch and timers; reports nothing.
+  ~PlaybackEngine();
+  PlaybackEngine(const PlaybackEngine&) = delete;
+  PlaybackEngine& operator=(const PlaybackEngine&) = delete;
+
+  // False when GStreamer has no playbin: nothing plays, and the problem says so.
+  bool Available() const { return pipeline_ != nullptr; }
+  // The kUnavailable problem, for the owner to show.
+  static PlaybackProblem UnavailableProblem();
+  // The element the pictures go to; the engine takes a floating reference
+  // (or sinks one). Hand it over before the first Open.
+  void SetVideoSink(GstElement* sink);
+
+  // Stops what plays and plays the address as handed over (a URI or an
+  // absolute path). Text that is no address reports kNoAddress and STOPPED.
+  void Open(const std::string& address);
+  const std::string& Address() const { return address_; }
+  // Something to play: a pipeline and an address it can open.
+  bool Loaded() const { return pipeline_ != nullptr && !uri_.empty(); }
+
+  void Play();
+  void Pause();  // only once prerolled
+  void Stop();   // reports STOPPED
+  // kStopped, kPaused or kPlaying: where the pipeline is.
+  PlaybackState State() const;
+
+  // Seeks to the second within the stream (clamped to its duration); the
+  // position it goes to, or nothing where it cannot seek: before the
+  // pipeline prerolled, in a live stream, where the pipeline says it cannot.
+  std::optional<double> SeekTo(double seconds);
+  // Seconds, nothing where the pipeline answers none. While a seek is under
+  // way the position is its target, so quick steps add up and none is lost.
+  std::optional<double> Position() const;
+  std::optional<double> Duration() const;
+  // Shown as live: prerolled with no duration.
+  bool Live() const { return live_; }
+
+  // 0..1.
+  void SetVolume(double volume);
+  double Volume() const { return volume_; }
+  void SetMuted(bool muted);
+  bool Muted() const { return muted_; }
+
+  const TrackList& Tracks() const { return tracks_; }
+  // Makes the track of that index the one heard or shown; false for none such.
+  bool SelectTrack(TrackKind kind, int index);
+  // Plug-ins the pipeline reported missing since the channel started.
+  const std::vector<std::string>& MissingPlugins() const { return missing_; }
+
+  // The pipeline, for inspection; owned by the engine, null when unavailable.
+  GstElement* pipeline() const { return pipeline_; }
+
+ private:
+  static gboolean OnBusMessage(GstBus*, GstMessage* message, gpointer self);
+  static gboolean OnPositionTick(gpointer self);
+  // From the streaming threads: a message to the bus has the list read on the main context.
+  static void OnTracksChanged(GstElement* playbin, gpointer self);
+  static void OnTrackTagsChanged(GstElement* playbin, gint stream, gpointer self);
+
+  void OnStateChanged(GstState now);
+  void OnError(GstMessage* message);
+  void OnEnd();
+  void OnBuffering(int percent);
+  void ReportFailure(const ConnectResult& connect);
+  void ReportProblem(PlaybackProblem::Kind kind, std::string text);
+  void UpdateTimes();
+  void UpdateTracks();
+  void StartPositionTimer();
+  void StopPositionTimer();
+  void ResetToStopped();  // pipeline to NULL, timer off, nothing pending; reports OnAtRest
+  bool QuerySeekable() const;
+
+  PlaybackObserver& observer_;
+  GstElement* pipeline_ = nullptr;
+  guint busWatch_ = 0;
+  guint positionTimer_ = 0;
+  std::string address_;  // as handed over, for the messages
+  std::string uri_;      // what playbin plays, empty when the hand-off held no address
+  double volume_ = 1.0;
+  bool muted_ = false;
+  GstState state_ = GST_STATE_NULL;
+  // A flushing seek under way (until the pipeline is done with it): its target
+  // and the duration it was clamped to; -1 when none.
+  gint64 seekTarget_ = -1;
+  gint64 seekDuration_ = 0;
+
+  ConnectionCheck connectCheck_;
+  PipelineError failure_;             // the error being explained
+  std::vector<std::string> missing_;  // plug-ins reported missing since the channel started
+  bool wantPlaying_ = false;          // the viewer asked for play (buffering pauses underneath)
+  bool filling_ = false;              // paused until the buffer fills
+  bool livePipeline_ = false;         // a live source: buffering does not pause it
+  int bufferingPercent_ = -1;
+  bool live_ = false;  // no duration: shown as live
+  TrackList tracks_;
+};
+
+}  // namespace player

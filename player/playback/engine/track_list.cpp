@@ -1,0 +1,42 @@
+#include "player/playback/engine/track_list.h"
+
+namespace player {
+
+namespace {
+std::string TagText(const GstTagList* tags, const char* tag) {
+  gchar* text = nullptr;
+  if (tags == nullptr || !gst_tag_list_get_string(tags, tag, &text)) return {};
+  std::string out = text != nullptr ? text : "";
+  g_free(text);
+  return out;
+}
+
+std::vector<Track> ReadTracks(GstElement* playbin, const char* count, const char* tagsSignal,
+                              const char* codecTag) {
+  gint n = 0;
+  g_object_get(playbin, count, &n, nullptr);
+  std::vector<Track> tracks;
+  for (gint i = 0; i < n; ++i) {
+    GstTagList* tags = nullptr;
+    g_signal_emit_by_name(playbin, tagsSignal, i, &tags);
+    tracks.push_back(Track{i, TagText(tags, GST_TAG_LANGUAGE_CODE), TagText(tags, GST_TAG_TITLE),
+                           TagText(tags, codecTag)});
+    if (tags != nullptr) gst_tag_list_unref(tags);
+  }
+  return tracks;
+}
+}  // namespace
+
+TrackList ReadTrackList(GstElement* playbin) {
+  TrackList list;
+  if (playbin == nullptr) return list;
+  list.audio = ReadTracks(playbin, "n-audio", "get-audio-tags", GST_TAG_AUDIO_CODEC);
+  list.subtitles = ReadTracks(playbin, "n-text", "get-text-tags", GST_TAG_SUBTITLE_CODEC);
+  gint audio = -1, text = -1;
+  g_object_get(playbin, "current-audio", &audio, "current-text", &text, nullptr);
+  list.currentAudio = list.audio.empty() ? -1 : audio;
+  list.currentSubtitle = list.subtitles.empty() ? -1 : text;
+  return list;
+}
+
+}  // namespace player
