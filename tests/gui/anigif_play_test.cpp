@@ -1,20 +1,26 @@
 // `anigif play` under Xvfb: the GTK host on the real loop, driven by keys; the
 // window program anigif-play started by the tool.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <fstream>
 #include <regex>
-#include <thread>
 
 #include "tests/support/child_process.h"
+#include "tests/support/eventually.h"
 #include "tests/support/gif_builder.h"
 #include "tests/support/run_command.h"
+#include "tests/support/temp_folder.h"
 #include "tests/support/xvfb_display.h"
 
 namespace guitest {
 namespace {
+
+using namespace std::chrono_literals;
+using testsupport::Eventually;
+using testsupport::Holds;
+
+constexpr auto kXPoll = testsupport::XvfbDisplay::kToolPoll;
 
 const std::string kTool = std::string(VELMORA_BINARY_DIR) + "/tools/anigif/anigif";
 const std::regex kFrameLine(
@@ -28,19 +34,12 @@ std::string TitlePattern(const std::string& file, const std::string& count = "[0
 class AnigifPlayTest : public ::testing::Test {
  protected:
   void SetUp() override { gif_ = WriteGif(testsupport::PlayerLogoGif()); }
-  void TearDown() override {
-    for (const std::string& f : files_) std::remove(f.c_str());
-  }
 
   std::string WriteGif(const std::vector<uint8_t>& bytes) {
-    char name[] = "/tmp/velmora-play-XXXXXX.gif";
-    const int fd = mkstemps(name, 4);
-    EXPECT_GE(fd, 0);
-    close(fd);
+    const std::string name = folder_.Path("animation-" + std::to_string(++written_) + ".gif");
     std::ofstream(name, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()),
                static_cast<std::streamsize>(bytes.size()));
-    files_.push_back(name);
     return name;
   }
 
@@ -55,10 +54,7 @@ class AnigifPlayTest : public ::testing::Test {
     return std::make_unique<testsupport::ChildProcess>(o);
   }
   // Without a window manager nobody gives the window the keyboard: the test does.
-  void Key(const std::string& window, const char* key) {
-    testsupport::RunCommand({"xdotool", "windowfocus", "--sync", window}, display_.Environment());
-    testsupport::RunCommand({"xdotool", "key", key}, display_.Environment());
-  }
+  void Key(const std::string& window, const char* key) { display_.Key(window, key); }
   // The next FrameChanged line: (frame index, via timer).
   std::optional<std::pair<int, bool>> NextFrame(testsupport::ChildProcess& p, int timeoutMs) {
     auto line = p.WaitForLine([](const std::string& l) { return std::regex_match(l, kFrameLine); },
@@ -68,19 +64,26 @@ class AnigifPlayTest : public ::testing::Test {
     std::regex_match(*line, m, kFrameLine);
     return std::make_pair(std::stoi(m[1]), m[2] == "true");
   }
+  // Waits until the frames stop: no line comes for longer than the longest
+  // frame delay (500 ms), which a playing animation never leaves.
+  bool FramesStop(testsupport::ChildProcess& p) {
+    return Eventually([&] {
+      const size_t lines = p.Lines().size();
+      return Holds([&] { return p.Lines().size() == lines; }, 600ms);
+    });
+  }
+  std::string Title(const std::string& window) const {
+    return display_.Tool({"xdotool", "getwindowname", window});
+  }
 
   std::optional<std::string> WaitForWindow(const std::string& pattern) {
-    std::optional<std::string> window;
-    for (int i = 0; i < 100 && !window; ++i) {
-      window = display_.FindWindow(pattern);
-      if (!window) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return window;
+    return display_.AwaitWindow(pattern, 10000);
   }
 
   testsupport::XvfbDisplay display_;
+  testsupport::TempFolder folder_{"velmora-play"};
+  int written_ = 0;
   std::string gif_;
-  std::vector<std::string> files_;
 };
 
 TEST_F(AnigifPlayTest, PlaysPausesStepsAndQuitsOnKeys) {
@@ -93,10 +96,10 @@ TEST_F(AnigifPlayTest, PlaysPausesStepsAndQuitsOnKeys) {
   ASSERT_TRUE(window);
 
   Key(*window, "space");
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ASSERT_TRUE(FramesStop(*play)) << "space pauses";
   const size_t paused = play->Lines().size();
   // Paused: nothing in more than the longest frame delay (500 ms).
-  std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+  EXPECT_TRUE(Holds([&] { return play->Lines().size() == paused; }, 1200ms));
   EXPECT_EQ(play->Lines().size(), paused);
 
   // Right steps one frame and stays paused.
@@ -145,26 +148,29 @@ TEST_F(AnigifPlayTest, ZoomsSmallAnimationsAndTitlesTheFrame) {
     std::optional<std::string> window = WaitForWindow(TitlePattern(small, "3"));
     ASSERT_TRUE(window) << c.args[0];
     std::optional<testsupport::WindowGeometry> g;
-    for (int i = 0; i < 50; ++i) {
-      g = display_.Geometry(*window);
-      if (g && g->width == c.width && g->height == c.height) break;
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
+    Eventually(
+        [&] {
+          g = display_.Geometry(*window);
+          return g && g->width == c.width && g->height == c.height;
+        },
+        10s, kXPoll);
     ASSERT_TRUE(g);
     EXPECT_EQ(g->width, c.width) << c.args[0];
     EXPECT_EQ(g->height, c.height) << c.args[0];
 
     // Paused, the title names the last frame reported.
     Key(*window, "space");
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(FramesStop(*play)) << "space pauses";
     int last = 0;
     for (const auto& l : play->Lines()) {
       std::smatch m;
       if (std::regex_match(l, m, kFrameLine)) last = std::stoi(m[1]);
     }
     ASSERT_GE(last, 1);
-    EXPECT_EQ(display_.Tool({"xdotool", "getwindowname", *window}),
-              "anigif play: " + small + " (frame " + std::to_string(last) + " of 3)\n");
+    const std::string pausedTitle =
+        "anigif play: " + small + " (frame " + std::to_string(last) + " of 3)\n";
+    Eventually([&] { return Title(*window) == pausedTitle; }, 10s, kXPoll);
+    EXPECT_EQ(Title(*window), pausedTitle);
     // A step moves the title on.
     while (NextFrame(*play, 0)) {
     }
@@ -172,12 +178,13 @@ TEST_F(AnigifPlayTest, ZoomsSmallAnimationsAndTitlesTheFrame) {
     auto stepped = NextFrame(*play, 5000);
     ASSERT_TRUE(stepped);
     std::string title;
-    for (int i = 0; i < 30; ++i) {
-      title = display_.Tool({"xdotool", "getwindowname", *window});
-      if (title.find("(frame " + std::to_string(stepped->first) + " of 3)") != std::string::npos)
-        break;
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
+    Eventually(
+        [&] {
+          title = Title(*window);
+          return title.find("(frame " + std::to_string(stepped->first) + " of 3)") !=
+                 std::string::npos;
+        },
+        10s, kXPoll);
     EXPECT_EQ(title,
               "anigif play: " + small + " (frame " + std::to_string(stepped->first) + " of 3)\n");
     Key(*window, "Escape");
@@ -220,13 +227,11 @@ TEST_F(AnigifPlayTest, AFrameThatRestoresTheBackgroundShowsWhatLiesUnderIt) {
   std::optional<testsupport::WindowGeometry> g = display_.Geometry(*window);
   ASSERT_TRUE(g);
   uint32_t left = 0, right = 0;
-  for (int i = 0; i < 30; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    const testsupport::Screenshot shot = display_.Capture();
+  display_.CaptureUntil([&](const testsupport::Screenshot& shot) {
     left = shot.At(g->x + g->width / 4, g->y + g->height / 2);
     right = shot.At(g->x + 3 * g->width / 4, g->y + g->height / 2);
-    if (left == 0x0000FF && right == 0xFF0000) break;
-  }
+    return left == 0x0000FF && right == 0xFF0000;
+  });
   EXPECT_EQ(left, 0x0000FFu);   // the frame's own pixels
   EXPECT_EQ(right, 0xFF0000u);  // frame 1 under its transparent ones
   Key(*window, "Escape");

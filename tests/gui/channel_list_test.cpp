@@ -1,11 +1,7 @@
 // The channel list end to end: the real player under Xvfb reading a playlist,
 // a hostile one, and a list that is unreachable until its server comes up.
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
 #include <signal.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <memory>
 #include <optional>
@@ -13,6 +9,7 @@
 #include <vector>
 
 #include "tests/gui/player_session.h"
+#include "tests/support/loopback_port.h"
 
 namespace guitest {
 namespace {
@@ -20,19 +17,6 @@ namespace {
 // Rows of the generated channel page, from the top of the web view: the
 // 37-pixel title, 25-pixel group headings, 29-pixel channel rows.
 constexpr int kTitle = 37, kHeading = 25, kRow = 29;
-
-// A port of 127.0.0.1 where nothing listens (yet).
-int FreePort() {
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t len = sizeof addr;
-  ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-  ::close(fd);
-  return ntohs(addr.sin_port);
-}
 
 class ChannelListTest : public ::testing::Test {
  protected:
@@ -164,7 +148,7 @@ TEST_F(ChannelListTest, AListThatCannotBeLoadedSaysWhatFailedAndWhere) {
 }
 
 TEST_F(ChannelListTest, TheChannelListRecoversByItselfOnceItsServerComesUp) {
-  const int port = FreePort();
+  const int port = testsupport::UnusedLoopbackPort();
   const std::string address = "http://127.0.0.1:" + std::to_string(port) + "/tv/tree.asp";
   SessionOptions options;
   options.channelListUrl = address;

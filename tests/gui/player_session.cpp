@@ -1,17 +1,16 @@
 #include "tests/gui/player_session.h"
 
 #include <signal.h>
-#include <unistd.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
-#include <thread>
 
+#include "tests/support/eventually.h"
 #include "tests/support/run_command.h"
+#include "tests/support/temp_folder.h"
 
 namespace guitest {
 
@@ -21,37 +20,44 @@ constexpr int kClipSeconds = 8;
 
 // Made once per test program and removed when it exits.
 struct WebFolder {
-  std::string root;
+  testsupport::TempFolder folder{"velmora-web"};
   WebFolder() {
-    char pattern[] = "/tmp/velmora-web-XXXXXX";
-    if (mkdtemp(pattern) == nullptr) throw std::runtime_error("no web folder");
-    root = pattern;
     namespace fs = std::filesystem;
-    fs::create_directory_symlink(std::string(VELMORA_SOURCE_DIR) + "/demo/tv", root + "/tv");
+    fs::create_directory_symlink(std::string(VELMORA_SOURCE_DIR) + "/demo/tv", folder.Path("tv"));
     fs::create_directory_symlink(std::string(VELMORA_SOURCE_DIR) + "/tests/gui/pages",
-                                 root + "/test");
+                                 folder.Path("test"));
     const auto made =
         testsupport::RunCommand({"bash", std::string(VELMORA_SOURCE_DIR) + "/scripts/setup-clips",
-                                 root + "/clips", std::to_string(kClipSeconds)},
+                                 folder.Path("clips"), std::to_string(kClipSeconds)},
                                 testsupport::EnvironmentWith({}), 120000);
     if (made.exitCode != 0) throw std::runtime_error("the test clips could not be made");
-  }
-  ~WebFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(root, ignored);
   }
 };
 }  // namespace
 
 const std::string& WebRoot() {
-  static WebFolder folder;
-  return folder.root;
+  static WebFolder web;
+  return web.folder.path();
+}
+
+::testing::AssertionResult CoversTheScreen(const testsupport::XvfbDisplay& display,
+                                           const std::string& window) {
+  const auto g = display.Geometry(window);
+  if (!g) return ::testing::AssertionFailure() << "no geometry for window " << window;
+  if (g->x == 0 && g->y == 0 && g->width == testsupport::XvfbDisplay::kWidth &&
+      g->height == testsupport::XvfbDisplay::kHeight) {
+    return ::testing::AssertionSuccess();
+  }
+  return ::testing::AssertionFailure()
+         << "window " << window << " at " << g->x << "," << g->y << " is " << g->width << " x "
+         << g->height << ", not the screen's " << testsupport::XvfbDisplay::kWidth << " x "
+         << testsupport::XvfbDisplay::kHeight << " at 0,0";
 }
 
 PlayerSession::PlayerSession(SessionOptions options) : options_(std::move(options)) {
   display_ = std::make_unique<testsupport::XvfbDisplay>();
   server_ = std::make_unique<testsupport::DemoServer>(WebRoot());
-  stderrPath_ = home_.root() + ".stderr";
+  stderrPath_ = logs_.Path("stderr");
   if (options_.privateTemporaryFolder) std::filesystem::create_directory(home_.Path("tmp"));
   // The pointer starts outside where the window will be, so no link is under it.
   display_->MouseMove(1, 1);
@@ -67,7 +73,6 @@ PlayerSession::~PlayerSession() {
   player_.reset();
   // WebKit's helper processes are in the player's process group and went with it.
   windowManager_.reset();
-  std::remove(stderrPath_.c_str());
 }
 
 bool PlayerSession::Start() {
@@ -83,7 +88,11 @@ bool PlayerSession::Start() {
     wm.argv = {"openbox", "--sm-disable"};
     wm.environment = testsupport::EnvironmentWith(env);
     windowManager_ = std::make_unique<testsupport::ChildProcess>(wm);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    if (!testsupport::Eventually([&] { return display_->HasWindowManager(); },
+                                 std::chrono::seconds(15), std::chrono::milliseconds(50))) {
+      failure_ = "the window manager did not start";
+      return false;
+    }
   }
   variables.insert(variables.end(),
                    {{"DISPLAY", display_->name()},
@@ -112,10 +121,7 @@ bool PlayerSession::Start() {
     failure_ = "the window did not show its channel list";
     return false;
   }
-  for (int i = 0; i < 50 && window_.empty(); ++i) {
-    if (auto w = display_->FindWindow("Velmora")) window_ = *w;
-    if (window_.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
+  if (auto w = display_->AwaitWindow("Velmora", 5000)) window_ = *w;
   if (window_.empty()) failure_ = "no window named Velmora";
   return !window_.empty();
 }

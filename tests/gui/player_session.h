@@ -3,6 +3,9 @@
 // own, the demo server on 127.0.0.1 serving the channel list and test clips,
 // optionally a window manager, and the player itself reporting its status
 // lines (VELMORA_TEST_STATUS) with a silent audio sink.
+#include <gtest/gtest.h>
+
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
@@ -11,10 +14,21 @@
 
 #include "tests/support/child_process.h"
 #include "tests/support/demo_server.h"
+#include "tests/support/eventually.h"
 #include "tests/support/scratch_home.h"
+#include "tests/support/temp_folder.h"
 #include "tests/support/xvfb_display.h"
 
 namespace guitest {
+
+// What the window tests wait with: Eventually and Holds poll the X server
+// (through its tools) or screenshots at these intervals.
+using testsupport::Eventually;
+using testsupport::Holds;
+using testsupport::Screenshot;
+using testsupport::WindowGeometry;
+inline constexpr std::chrono::milliseconds kXPoll = testsupport::XvfbDisplay::kToolPoll;
+inline constexpr std::chrono::milliseconds kCapturePoll = testsupport::XvfbDisplay::kCapturePoll;
 
 // The window's layout in pixels, as stored.
 inline constexpr int kWindowWidth = 811;
@@ -35,6 +49,10 @@ inline constexpr Point kPlayButton{25, 553};
 // The folder the demo server serves: the demo channel list, test clips made
 // once per test program, and the test pages.
 const std::string& WebRoot();
+
+// The window lies over the whole screen, as a full-screen window does.
+::testing::AssertionResult CoversTheScreen(const testsupport::XvfbDisplay& display,
+                                           const std::string& window);
 
 struct SessionOptions {
   bool windowManager = false;
@@ -78,6 +96,7 @@ class PlayerSession {
  private:
   SessionOptions options_;
   testsupport::ScratchHome home_;
+  testsupport::TempFolder logs_{"velmora-player-log"};  // beside the home, not in it
   std::unique_ptr<testsupport::XvfbDisplay> display_;
   std::unique_ptr<testsupport::DemoServer> server_;
   std::unique_ptr<testsupport::ChildProcess> windowManager_;

@@ -6,19 +6,13 @@
 
 #include <chrono>
 #include <regex>
-#include <thread>
 
 #include "tests/gui/player_session.h"
 
 namespace guitest {
 namespace {
 
-using testsupport::Screenshot;
-using testsupport::WindowGeometry;
-
-void Sleep(int ms) {
-  std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-}
+using namespace std::chrono_literals;
 
 class PlayerWindowTest : public ::testing::Test {
  protected:
@@ -61,7 +55,17 @@ TEST_F(PlayerWindowTest, NewWindowBeforeAnyStatusTextHandsAnEmptyAddressAndIsCan
   EXPECT_TRUE(s().Await("player-state", 10000, "STOPPED")) << s().Transcript();
   const std::string noAddress = "No channel address: the channel link handed over was empty.";
   EXPECT_EQ(s().Await("player-message", 5000, noAddress), noAddress) << s().Transcript();
-  Sleep(500);
+  // Nothing else comes of it: no second window, no status text, nothing plays.
+  auto nothingMore = [&] {
+    for (const auto& line : s().player().Lines()) {
+      if (line.find("velmora-status: status-text") != std::string::npos ||
+          line.find("player-state PLAYING") != std::string::npos) {
+        return false;
+      }
+    }
+    return s().display().VisibleTopLevelCount() == 1;
+  };
+  EXPECT_TRUE(Holds(nothingMore, 500ms, kXPoll)) << s().Transcript();
   EXPECT_EQ(s().display().VisibleTopLevelCount(), 1);
   for (const auto& line : s().player().Lines()) {
     EXPECT_EQ(line.find("velmora-status: status-text"), std::string::npos) << line;
@@ -107,8 +111,9 @@ TEST_F(PlayerWindowTest, AFailedChannelShowsAMessageInThePlayerArea) {
             std::string::npos)
       << *message;
   s().display().MouseMove(1, 1);
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  EXPECT_GT(lit(s().display().Capture()), 20) << "the message is in view";
+  const Screenshot shown =
+      s().display().CaptureUntil([&](const Screenshot& x) { return lit(x) > 20; });
+  EXPECT_GT(lit(shown), 20) << "the message is in view";
   EXPECT_TRUE(s().player().Running());
 }
 
@@ -117,7 +122,7 @@ TEST_F(PlayerWindowTest, TheLoadSequenceSwitchesThePlayersContextMenuOff) {
   // A right click on the visible part of the player shows no menu window.
   s().PointAt(200, 515);
   s().display().Tool({"xdotool", "click", "3"});
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_TRUE(Holds([&] { return s().display().VisibleTopLevelCount() == 1; }, 500ms, kXPoll));
   EXPECT_EQ(s().display().VisibleTopLevelCount(), 1);
 }
 
@@ -125,23 +130,11 @@ TEST_F(PlayerWindowTest, DoubleClickOnThePlayerTogglesFullScreenAndEscapeLeavesI
   StartPlayer();
   s().PointAt(200, 515);
   s().display().Tool({"xdotool", "click", "--repeat", "2", "--delay", "80", "1"});
-  std::optional<std::string> full;
-  for (int i = 0; i < 50 && !full; ++i) {
-    full = s().display().FindWindow("Velmora full screen");
-    if (!full) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
+  const std::optional<std::string> full = s().display().AwaitWindow("Velmora full screen");
   ASSERT_TRUE(full) << s().Transcript();
-  const auto g = s().display().Geometry(*full);
-  ASSERT_TRUE(g);
-  EXPECT_EQ(g->x, 0);
-  EXPECT_EQ(g->y, 0);
-  EXPECT_EQ(g->width, testsupport::XvfbDisplay::kWidth);
-  EXPECT_EQ(g->height, testsupport::XvfbDisplay::kHeight);
-  s().display().Tool({"xdotool", "windowfocus", "--sync", *full});
-  s().display().Tool({"xdotool", "key", "Escape"});
-  for (int i = 0; i < 50 && s().display().FindWindow("Velmora full screen"); ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
+  EXPECT_TRUE(CoversTheScreen(s().display(), *full));
+  s().display().Key(*full, "Escape");
+  EXPECT_TRUE(s().display().AwaitNoWindow("Velmora full screen"));
   EXPECT_FALSE(s().display().FindWindow("Velmora full screen"));
   EXPECT_EQ(s().display().VisibleTopLevelCount(), 1);
 }
@@ -192,27 +185,42 @@ TEST_F(PlayerWindowTest, WindowIsShaped811By576WithRoundedCorners) {
 TEST_F(PlayerWindowTest, PointerMotionOverTheSkinSendsTheCaptionMessageAndDragMovesTheWindow) {
   StartPlayer();
   const WindowGeometry before = s().Geometry();
+  // The window stands moved by (dx, dy) from where it was.
+  auto movedBy = [&](int dx, int dy) {
+    const WindowGeometry now = s().Geometry();
+    return now.x - before.x == dx && now.y - before.y == dy;
+  };
+  // A caption message after the first `from` lines.
+  auto captionMessageAfter = [&](size_t from) {
+    const auto& lines = s().player().Lines();
+    for (size_t i = from; i < lines.size(); ++i) {
+      if (lines[i].find("velmora-status: caption-message") != std::string::npos) return true;
+    }
+    return false;
+  };
   // Motion without a button: the caption message is sent, the window stays.
   s().PointAt(400, 20);
   s().PointAt(420, 22);
   EXPECT_TRUE(s().Await("caption-message", 10000)) << s().Transcript();
-  Sleep(300);
+  EXPECT_TRUE(Holds([&] { return movedBy(0, 0); }, 300ms, kXPoll));
   const WindowGeometry still = s().Geometry();
   EXPECT_EQ(still.x, before.x);
   EXPECT_EQ(still.y, before.y);
 
   // With the left button held the window follows the pointer from where the
-  // move began (the first motion after the press) to where the button is released.
+  // move began (the first motion after the press, which sends the caption
+  // message that begins it) to where the button is released.
   const int x0 = before.x + 420, y0 = before.y + 22;
+  const size_t pressed = s().player().Lines().size();
   s().display().MouseDown();
   s().display().MouseMove(x0 + 5, y0 + 5);
-  Sleep(200);
+  EXPECT_TRUE(Eventually([&] { return captionMessageAfter(pressed); })) << s().Transcript();
   s().display().MouseMove(x0 + 45, y0 + 30);
-  Sleep(100);
+  EXPECT_TRUE(Eventually([&] { return movedBy(40, 25); }, 10s, kXPoll)) << s().Transcript();
   s().display().MouseMove(x0 + 85, y0 + 55);
-  Sleep(200);
+  EXPECT_TRUE(Eventually([&] { return movedBy(80, 50); }, 10s, kXPoll)) << s().Transcript();
   s().display().MouseUp();
-  Sleep(300);
+  EXPECT_TRUE(Holds([&] { return movedBy(80, 50); }, 300ms, kXPoll)) << "released, it stays";
   const WindowGeometry after = s().Geometry();
   EXPECT_EQ(after.x - before.x, 80) << s().Transcript();
   EXPECT_EQ(after.y - before.y, 50) << s().Transcript();
@@ -221,7 +229,7 @@ TEST_F(PlayerWindowTest, PointerMotionOverTheSkinSendsTheCaptionMessageAndDragMo
   const size_t sent = s().player().Lines().size();
   s().PointAt(kWebView.x + 100, kWebView.y + 450);
   s().PointAt(kWebView.x + 110, kWebView.y + 460);
-  Sleep(300);
+  EXPECT_TRUE(Holds([&] { return !captionMessageAfter(sent); }, 300ms));
   const auto& lines = s().player().Lines();
   for (size_t i = sent; i < lines.size(); ++i) {
     EXPECT_EQ(lines[i].find("caption-message"), std::string::npos) << lines[i];
@@ -263,18 +271,36 @@ TEST_F(PlayerWindowTest, MinimiseAreaIconifiesTheWindowUnderAWindowManager) {
 TEST_F(PlayerWindowTest, LogoAnimatesInsideItsRectangleOnly) {
   StartPlayer();
   ASSERT_TRUE(s().Await("first-logo-frame", 10000)) << s().Transcript();
-  Sleep(1000);  // let the channel list settle
   const WindowGeometry g = s().Geometry();
-  std::vector<Screenshot> shots;
-  for (int i = 0; i < 4; ++i) {
-    if (i > 0) Sleep(700);  // more than the longest frame delay (500 ms)
-    shots.push_back(s().display().Capture());
-    ASSERT_GT(shots.back().width, 0) << "no screenshot";
-  }
   auto inside = [&](int x, int y) {
     return x >= g.x + kAniGif.x && x < g.x + kAniGif.x + kAniGif.w && y >= g.y + kAniGif.y &&
            y < g.y + kAniGif.y + kAniGif.h;
   };
+  // Whether two screenshots differ inside the logo's rectangle, or outside it.
+  auto differ = [&](const Screenshot& a, const Screenshot& b, bool within) {
+    for (int y = 0; y < a.height; ++y) {
+      for (int x = 0; x < a.width; ++x) {
+        if (inside(x, y) == within && a.At(x, y) != b.At(x, y)) return true;
+      }
+    }
+    return false;
+  };
+  // The channel list has settled once two screenshots in a row agree outside the logo.
+  Screenshot previous = s().display().Capture();
+  ASSERT_GT(previous.width, 0) << "no screenshot";
+  s().display().CaptureUntil([&](const Screenshot& shot) {
+    const bool settled = shot.width > 0 && !differ(previous, shot, false);
+    previous = shot;
+    return settled;
+  });
+  // Then three more, each taken once the logo has moved on to another frame.
+  std::vector<Screenshot> shots{previous};
+  for (int i = 1; i < 4; ++i) {
+    shots.push_back(s().display().CaptureUntil([&](const Screenshot& shot) {
+      return shot.width > 0 && differ(shots.back(), shot, true);
+    }));
+    ASSERT_GT(shots.back().width, 0) << "no screenshot";
+  }
   int changedInside = 0, changedOutside = 0;
   for (size_t i = 1; i < shots.size(); ++i) {
     for (int y = 0; y < shots[0].height; ++y) {
@@ -299,7 +325,8 @@ TEST_F(PlayerWindowTest, ARunWithAFreshHomeWritesNoFileOfItsOwn) {
   s().PointAt(kCloseArea.x + 10, kCloseArea.y + 10);
   s().display().Click();
   ASSERT_TRUE(s().player().Wait(5000));
-  Sleep(1500);  // WebKit's helper processes end once the program is gone
+  // WebKit's helper processes end once the program is gone.
+  ASSERT_TRUE(s().player().WaitForGroupToEnd(15000)) << "helper processes still run";
 
   // What system libraries may leave, and why it is no file of the program's:
   // GStreamer keeps its plugin registry in the cache folder, and WebKit's

@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
-#include <thread>
 
 #include "tests/gui/player_session.h"
 #include "tests/support/child_process.h"
@@ -16,7 +15,7 @@
 namespace guitest {
 namespace {
 
-using testsupport::Screenshot;
+using namespace std::chrono_literals;
 
 // The solid clip's colour, 0x00RRGGBB; the clips' size fills the picture exactly.
 constexpr uint32_t kSolid = 0xE07020;
@@ -60,7 +59,7 @@ constexpr int kLinkX = kWebView.x + 40;
 int RowY(int row) {
   return kWebView.y + 60 * row + 30;
 }
-constexpr int kFieldY = kWebView.y + 180 + 20;
+constexpr int kFieldTop = kWebView.y + 180, kFieldY = kFieldTop + 20;
 
 class WatchingTest : public ::testing::Test {
  protected:
@@ -82,28 +81,15 @@ class WatchingTest : public ::testing::Test {
     s().PointAt(kLinkX, kWebView.y + 400);  // off the links
   }
   // Gives the window the keyboard and presses a key (xdotool's key name).
-  void Key(const std::string& name) {
-    s().display().Tool({"xdotool", "windowfocus", "--sync", s().window()});
-    s().display().Tool({"xdotool", "key", name});
-  }
-  // Polls screenshots until the predicate holds; the last one.
+  void Key(const std::string& name) { s().display().Key(s().window(), name); }
   Screenshot CaptureUntil(const std::function<bool(const Screenshot&)>& done, int timeoutMs) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    Screenshot shot = s().display().Capture();
-    while (!done(shot) && std::chrono::steady_clock::now() < end) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-      shot = s().display().Capture();
-    }
-    return shot;
+    return s().display().CaptureUntil(done, timeoutMs);
   }
-  std::optional<std::string> AwaitFullScreenWindow(bool present) {
-    std::optional<std::string> full;
-    for (int i = 0; i < 50; ++i) {
-      full = s().display().FindWindow("Velmora full screen");
-      if (full.has_value() == present) break;
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return full;
+  std::optional<std::string> AwaitFullScreenWindow() {
+    return s().display().AwaitWindow("Velmora full screen", 5000);
+  }
+  bool AwaitNoFullScreenWindow() {
+    return s().display().AwaitNoWindow("Velmora full screen", 5000);
   }
 
   std::unique_ptr<PlayerSession> session_;
@@ -138,19 +124,13 @@ TEST_F(WatchingTest, AChannelShowsThroughTheLogosRectangle) {
 TEST_F(WatchingTest, DoubleClickOnTheLogoGoesFullScreenAndEscapeComesBack) {
   s().PointAt(kAniGif.x + kAniGif.w / 2, kAniGif.y + kAniGif.h / 2);
   s().display().Tool({"xdotool", "click", "--repeat", "2", "--delay", "80", "1"});
-  const auto full = AwaitFullScreenWindow(true);
+  const auto full = AwaitFullScreenWindow();
   ASSERT_TRUE(full) << s().Transcript();
   EXPECT_TRUE(s().Await("full-screen", 5000, "on"));
-  const auto g = s().display().Geometry(*full);
-  ASSERT_TRUE(g);
-  EXPECT_EQ(g->x, 0);
-  EXPECT_EQ(g->y, 0);
-  EXPECT_EQ(g->width, testsupport::XvfbDisplay::kWidth);
-  EXPECT_EQ(g->height, testsupport::XvfbDisplay::kHeight);
-  s().display().Tool({"xdotool", "windowfocus", "--sync", *full});
-  s().display().Tool({"xdotool", "key", "Escape"});
+  EXPECT_TRUE(CoversTheScreen(s().display(), *full));
+  s().display().Key(*full, "Escape");
   EXPECT_TRUE(s().Await("full-screen", 5000, "off")) << s().Transcript();
-  EXPECT_FALSE(AwaitFullScreenWindow(false));
+  EXPECT_TRUE(AwaitNoFullScreenWindow());
   EXPECT_EQ(s().display().VisibleTopLevelCount(), 1);
 }
 
@@ -171,22 +151,30 @@ TEST_F(WatchingTest, SpacePausesThePictureAndResumesIt) {
     }
     return out;
   };
-  auto secondApart = [&] {
-    const auto a = region(s().display().Capture());
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-    return a == region(s().display().Capture());
+  auto now = [&] { return region(s().display().Capture()); };
+  // The picture changes from the one given.
+  auto movesOnFrom = [&](const std::vector<uint32_t>& picture) {
+    return Eventually([&] { return now() != picture; }, 10s, kCapturePoll);
   };
-  ASSERT_FALSE(secondApart()) << "the ball moves while it plays";
+  std::vector<uint32_t> last = now();
+  ASSERT_TRUE(movesOnFrom(last)) << "the ball moves while it plays";
   Key("space");
   ASSERT_TRUE(s().Await("player-state", 15000, "PAUSED")) << s().Transcript();
-  // A loaded machine may draw the last frame late: a few tries, while a ball
-  // that still moved would never give two equal pictures.
-  bool still = false;
-  for (int i = 0; i < 3 && !still; ++i) still = secondApart();
-  EXPECT_TRUE(still) << "paused: the picture stands still";
+  // A loaded machine may draw the last frame late: the picture comes to stand
+  // (two pictures in a row agree, which a moving ball never gives) and stays.
+  const bool cameToStand = Eventually(
+      [&] {
+        std::vector<uint32_t> next = now();
+        const bool same = next == last;
+        last = std::move(next);
+        return same;
+      },
+      10s, kCapturePoll);
+  EXPECT_TRUE(cameToStand && Holds([&] { return now() == last; }, 1s, kCapturePoll))
+      << "paused: the picture stands still";
   Key("space");
   ASSERT_TRUE(s().Await("player-state", 15000, "PLAYING")) << s().Transcript();
-  EXPECT_FALSE(secondApart()) << "playing again";
+  EXPECT_TRUE(movesOnFrom(last)) << "playing again";
 }
 
 TEST_F(WatchingTest, KeysDoWhatTheControlBarsTooltipsSay) {
@@ -212,8 +200,7 @@ TEST_F(WatchingTest, KeysDoWhatTheControlBarsTooltipsSay) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key);
     if (auto full = s().display().FindWindow("Velmora full screen")) {
-      s().display().Tool({"xdotool", "windowfocus", "--sync", *full});
-      s().display().Tool({"xdotool", "key", c.key});
+      s().display().Key(*full, c.key);
     } else {
       Key(c.key);
     }
@@ -221,7 +208,7 @@ TEST_F(WatchingTest, KeysDoWhatTheControlBarsTooltipsSay) {
         *c.value != '\0' ? std::optional<std::string>(c.value) : std::nullopt;
     EXPECT_TRUE(s().Await(c.event, 10000, value)) << s().Transcript();
   }
-  EXPECT_FALSE(AwaitFullScreenWindow(false));
+  EXPECT_TRUE(AwaitNoFullScreenWindow());
 }
 
 TEST_F(WatchingTest, BackspaceGoesBackAndF5ReloadsTheChannelList) {
@@ -248,17 +235,24 @@ TEST_F(WatchingTest, BackspaceGoesBackAndF5ReloadsTheChannelList) {
 
 TEST_F(WatchingTest, AFieldOfThePageKeepsItsKeys) {
   PlayRow(1);
+  const testsupport::WindowGeometry g = s().Geometry();
+  // A field with the focus draws its (blue) focus ring along its edge. The page
+  // reports its focus to the window asynchronously, as it draws the ring: the
+  // keys wait until the ring shows, and beside the field until it has gone.
+  auto focusRing = [&](const Screenshot& shot) {
+    const uint32_t p = shot.At(g.x + kLinkX + 50, g.y + kFieldTop + 1);
+    return (p & 0xFF) > ((p >> 16) & 0xFF) + 0x40;
+  };
   s().PointAt(kLinkX, kFieldY);
   s().display().Click();
-  // The page reports its focus to the window asynchronously, late in a loaded
-  // sanitizer run: give it time before the keys.
-  std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+  ASSERT_TRUE(focusRing(CaptureUntil(focusRing, 10000))) << "the field has the focus";
   const size_t typed = s().player().Lines().size();
   s().display().Tool({"xdotool", "type", "--delay", "50", "m m"});
   // Clicking beside the field takes the focus off it; the same key is the player's again.
   s().PointAt(kLinkX, kWebView.y + 400);
   s().display().Click();
-  std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+  auto noFocusRing = [&](const Screenshot& shot) { return shot.width > 0 && !focusRing(shot); };
+  ASSERT_TRUE(noFocusRing(CaptureUntil(noFocusRing, 10000))) << "the field lost the focus";
   s().display().Tool({"xdotool", "key", "m"});
   ASSERT_TRUE(s().Await("mute", 10000, "on")) << s().Transcript();
   const auto& lines = s().player().Lines();
@@ -274,7 +268,7 @@ TEST_F(WatchingTest, AFieldOfThePageKeepsItsKeys) {
 TEST_F(WatchingTest, FullScreenHidesItsBarAndPointerAfterThreeSecondsWithoutMotion) {
   PlayRow(1);
   Key("f");
-  const auto full = AwaitFullScreenWindow(true);
+  const auto full = AwaitFullScreenWindow();
   ASSERT_TRUE(full) << s().Transcript();
   ASSERT_TRUE(s().Await("full-screen", 5000, "on"));
   const int w = testsupport::XvfbDisplay::kWidth, h = testsupport::XvfbDisplay::kHeight;

@@ -5,15 +5,13 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
-#include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "tests/support/gif_suite.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 void NeedsAMissingTool() {
   VELMORA_SUITE_TEST_NEEDS(false, "the frobnicator");
@@ -24,16 +22,9 @@ void NeedsThePresentSuite() {
 
 class GifSuiteRuleTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/velmora-suite-rule-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override {
-    unsetenv("VELMORA_GIF_SUITE");
-    fs::remove_all(dir_);
-  }
-  std::string dir_;
+  void TearDown() override { unsetenv("VELMORA_GIF_SUITE"); }
+  const testsupport::TempFolder folder_{"velmora-suite-rule"};
+  const std::string& dir_ = folder_.path();
 };
 
 TEST_F(GifSuiteRuleTest, APresentSuiteIsFoundThroughTheVariableAndNothingSkips) {

@@ -3,7 +3,6 @@
 // the desktop entry checked by desktop-file-validate, and the programs run from
 // a folder the package is unpacked into with dpkg -x.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -15,6 +14,7 @@
 #include "tests/support/child_process.h"
 #include "tests/support/gif_builder.h"
 #include "tests/support/run_command.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -192,17 +192,9 @@ void UnpackedPlayerHelpNamesItsSettingItsKeysAndThatItWritesNothing(const Packag
 
 // The package is made once; each check looks at one side of it.
 TEST(PackageTest, BuiltListedValidatedUnpackedAndRunWithoutInstalling) {
-  char pattern[] = "/tmp/velmora-package-XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  struct Remove {
-    std::string folder;
-    ~Remove() {
-      std::error_code ignored;
-      fs::remove_all(folder, ignored);
-    }
-  } remove{pattern};
+  const testsupport::TempFolder work("velmora-package");
   Package pkg;
-  pkg.work = pattern;
+  pkg.work = work.path();
   pkg.root = pkg.work + "/root";
   const auto made = Shell({"bash", std::string(VELMORA_SOURCE_DIR) + "/scripts/package",
                            VELMORA_BINARY_DIR, pkg.work + "/out"},

@@ -2,7 +2,6 @@
 // no channel-list address; otherwise exactly the address the player itself
 // would use (checked against the built player's own --help).
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -14,6 +13,7 @@
 
 #include "tests/support/child_process.h"
 #include "tests/support/run_command.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -61,19 +61,9 @@ const AddressCase kCases[] = {
 
 class RunAddressTest : public ::testing::TestWithParam<AddressCase> {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/velmora-run-address-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    root_ = pattern;
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(root_, ignored);
-  }
-
   std::vector<std::string> Environment(const AddressCase& c) const {
-    const std::string home = root_ + "/home";
-    const std::string xdg = root_ + "/config";
+    const std::string home = root_.Path("home");
+    const std::string xdg = root_.Path("config");
     const std::string configHome = c.configInXdgFolder ? xdg : home + "/.config";
     fs::create_directories(configHome + "/velmora");
     if (c.configText) std::ofstream(configHome + "/velmora/velmora.conf") << *c.configText;
@@ -90,7 +80,7 @@ class RunAddressTest : public ::testing::TestWithParam<AddressCase> {
     return env;
   }
 
-  std::string root_;
+  testsupport::TempFolder root_{"velmora-run-address"};
 };
 
 std::string FirstLine(const std::string& text) {

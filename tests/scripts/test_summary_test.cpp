@@ -1,19 +1,16 @@
 // scripts/test-summary: the last line of scripts/test, counting skipped tests
 // and their reasons from the JUnit files ctest writes.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "tests/support/child_process.h"
 #include "tests/support/run_command.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 // One test case as ctest writes it: a skipped one carries gtest's output.
 std::string Case(const std::string& name, const std::string& skipReason = "") {
@@ -56,16 +53,14 @@ class TestSummaryTest : public ::testing::TestWithParam<SummaryCase> {};
 
 TEST_P(TestSummaryTest, OneLineWithTheCountAndTheReasons) {
   const SummaryCase& c = GetParam();
-  char pattern[] = "/tmp/velmora-summary-XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  const std::string dir = pattern;
+  const testsupport::TempFolder folder("velmora-summary");
+  const std::string& dir = folder.path();
   if (!c.build.empty()) std::ofstream(dir + "/build.xml") << Suite(c.build);
   if (!c.asan.empty()) std::ofstream(dir + "/asan.xml") << Suite(c.asan);
   const auto r =
       testsupport::RunCommand({"python3", std::string(VELMORA_SOURCE_DIR) + "/scripts/test-summary",
                                "build=" + dir + "/build.xml", "build-asan=" + dir + "/asan.xml"},
                               testsupport::EnvironmentWith({}));
-  fs::remove_all(dir);
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_EQ(r.output, c.expected + "\n");
 }

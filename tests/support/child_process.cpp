@@ -10,19 +10,17 @@
 #include <chrono>
 #include <cstring>
 #include <stdexcept>
-#include <thread>
+
+#include "tests/support/eventually.h"
 
 extern char** environ;
 
 namespace testsupport {
 
 namespace {
-using Clock = std::chrono::steady_clock;
-
-int RemainingMs(Clock::time_point deadline) {
-  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-  return left.count() < 0 ? 0 : static_cast<int>(left.count());
-}
+// How often a wait for a process looks again: a process's end is no event to
+// be woken by.
+constexpr std::chrono::milliseconds kChildPoll(20);
 }  // namespace
 
 std::vector<std::string> EnvironmentWith(
@@ -101,10 +99,10 @@ bool ChildProcess::Running() {
 }
 
 std::optional<int> ChildProcess::Wait(int timeoutMs) {
-  const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
-  while (Running()) {
-    if (Clock::now() >= deadline) return std::nullopt;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  // Running() reaps the child the first time it finds it ended.
+  if (!Eventually([this] { return !Running(); }, std::chrono::milliseconds(timeoutMs),
+                  kChildPoll)) {
+    return std::nullopt;
   }
   return exitCode_;
 }
@@ -115,19 +113,15 @@ void ChildProcess::Signal(int signal) {
 
 bool ChildProcess::WaitForGroupToEnd(int timeoutMs) {
   if (pid_ <= 0) return true;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
   // The group id lives on while any member does; the leader is reaped by Wait.
-  while (kill(-pid_, 0) == 0 || errno == EPERM) {
-    if (std::chrono::steady_clock::now() >= deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return true;
+  return Eventually([this] { return kill(-pid_, 0) != 0 && errno != EPERM; },
+                    std::chrono::milliseconds(timeoutMs), kChildPoll);
 }
 
-bool ChildProcess::ReadSome(int timeoutMs) {
+bool ChildProcess::ReadSome() {
   if (stdoutFd_ < 0) return false;
   pollfd p{stdoutFd_, POLLIN, 0};
-  if (poll(&p, 1, timeoutMs) <= 0) return false;
+  if (poll(&p, 1, 0) <= 0) return false;
   char buffer[4096];
   const ssize_t n = read(stdoutFd_, buffer, sizeof buffer);
   if (n <= 0) {
@@ -148,27 +142,26 @@ bool ChildProcess::ReadSome(int timeoutMs) {
 
 std::optional<std::string> ChildProcess::WaitForLine(
     const std::function<bool(const std::string&)>& match, int timeoutMs) {
-  const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
-  auto find = [&]() -> std::optional<std::string> {
+  std::optional<std::string> found;
+  size_t searched = 0;  // lines before this one did not match
+  auto arrived = [&] {
+    while (ReadSome()) {
+    }
     used_.resize(lines_.size(), false);
-    for (size_t i = 0; i < lines_.size(); ++i) {
-      if (!used_[i] && match(lines_[i])) {
-        used_[i] = true;
-        return lines_[i];
+    for (; searched < lines_.size() && !found; ++searched) {
+      if (!used_[searched] && match(lines_[searched])) {
+        used_[searched] = true;
+        found = lines_[searched];
       }
     }
-    return std::nullopt;
+    return found.has_value() || stdoutFd_ < 0;
   };
-  for (;;) {
-    if (auto line = find()) return line;
-    const int left = RemainingMs(deadline);
-    if (left == 0 || stdoutFd_ < 0) return std::nullopt;
-    ReadSome(left);
-  }
+  Eventually(arrived, std::chrono::milliseconds(timeoutMs));
+  return found;
 }
 
 const std::vector<std::string>& ChildProcess::Lines() {
-  while (ReadSome(0)) {
+  while (ReadSome()) {
   }
   return lines_;
 }

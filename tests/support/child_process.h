@@ -46,7 +46,7 @@ class ChildProcess {
   const std::vector<std::string>& Lines();
 
  private:
-  bool ReadSome(int timeoutMs);  // false at the end of the output or the time limit
+  bool ReadSome();  // reads what is there; false at the end of the output or when nothing is
   void Reap(int status);
 
   pid_t pid_ = -1;

@@ -1,13 +1,11 @@
 #include "tests/support/local_http_server.h"
 
-#include <arpa/inet.h>
 #include <libsoup/soup.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <memory>
 #include <stdexcept>
+
+#include "tests/support/loopback_port.h"
 
 namespace testsupport {
 
@@ -122,17 +120,7 @@ std::string LocalHttpServer::Url(const std::string& path) const {
 }
 
 std::string LocalHttpServer::RefusedUrl() {
-  // Bind a port, then close it: nothing listens there afterwards.
-  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t len = sizeof addr;
-  ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-  const int port = ntohs(addr.sin_port);
-  ::close(fd);
-  return "http://127.0.0.1:" + std::to_string(port) + "/x.gif";
+  return "http://127.0.0.1:" + std::to_string(UnusedLoopbackPort()) + "/x.gif";
 }
 
 }  // namespace testsupport

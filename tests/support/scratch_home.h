@@ -6,18 +6,17 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/temp_folder.h"
+
 namespace testsupport {
 
 class ScratchHome {
  public:
   ScratchHome();  // throws std::runtime_error when the folder cannot be made
-  ~ScratchHome();
-  ScratchHome(const ScratchHome&) = delete;
-  ScratchHome& operator=(const ScratchHome&) = delete;
 
-  const std::string& root() const { return root_; }
+  const std::string& root() const { return folder_.path(); }
   // A path inside the scratch folder (made on demand for the folders above).
-  std::string Path(const std::string& relative) const { return root_ + "/" + relative; }
+  std::string Path(const std::string& relative) const { return folder_.Path(relative); }
   // HOME, XDG_*_HOME and XDG_RUNTIME_DIR pointing into the folder.
   std::vector<std::pair<std::string, std::string>> Variables() const;
   // Every file and symbolic link below the folder, as paths relative to it.
@@ -26,7 +25,7 @@ class ScratchHome {
   std::vector<std::string> Entries() const;
 
  private:
-  std::string root_;
+  TempFolder folder_;
 };
 
 }  // namespace testsupport

@@ -4,11 +4,13 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 #include <stdexcept>
 
+#include "tests/support/eventually.h"
 #include "tests/support/run_command.h"
 
 namespace testsupport {
@@ -62,6 +64,18 @@ std::optional<std::string> XvfbDisplay::FindWindow(const std::string& name) cons
   return std::nullopt;
 }
 
+std::optional<std::string> XvfbDisplay::AwaitWindow(const std::string& name, int timeoutMs) const {
+  std::optional<std::string> window;
+  Eventually([&] { return (window = FindWindow(name)).has_value(); },
+             std::chrono::milliseconds(timeoutMs), kToolPoll);
+  return window;
+}
+
+bool XvfbDisplay::AwaitNoWindow(const std::string& name, int timeoutMs) const {
+  return Eventually([&] { return !FindWindow(name); }, std::chrono::milliseconds(timeoutMs),
+                    kToolPoll);
+}
+
 int XvfbDisplay::VisibleTopLevelCount() const {
   const std::string root = Tool({"xdotool", "search", "--maxdepth", "0", "--name", ""});
   std::istringstream ids(
@@ -102,6 +116,11 @@ std::string XvfbDisplay::WmState(const std::string& window) const {
   return out.substr(at + 14, end == std::string::npos ? std::string::npos : end - at - 14);
 }
 
+bool XvfbDisplay::HasWindowManager() const {
+  return Tool({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).find("window id #") !=
+         std::string::npos;
+}
+
 void XvfbDisplay::MouseMove(int x, int y) const {
   Tool({"xdotool", "mousemove", "--sync", std::to_string(x), std::to_string(y)});
 }
@@ -116,6 +135,11 @@ void XvfbDisplay::MouseUp() const {
 
 void XvfbDisplay::Click() const {
   Tool({"xdotool", "click", "1"});
+}
+
+void XvfbDisplay::Key(const std::string& window, const std::string& key) const {
+  Tool({"xdotool", "windowfocus", "--sync", window});
+  Tool({"xdotool", "key", key});
 }
 
 Screenshot XvfbDisplay::Capture() const {
@@ -135,6 +159,14 @@ Screenshot XvfbDisplay::Capture() const {
   shot.width = kWidth;
   shot.height = kHeight;
   shot.rgb = std::move(bytes);
+  return shot;
+}
+
+Screenshot XvfbDisplay::CaptureUntil(const std::function<bool(const Screenshot&)>& done,
+                                     int timeoutMs) const {
+  Screenshot shot;
+  Eventually([&] { return done(shot = Capture()); }, std::chrono::milliseconds(timeoutMs),
+             kCapturePoll);
   return shot;
 }
 

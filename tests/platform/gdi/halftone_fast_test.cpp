@@ -17,10 +17,12 @@
 #include "platform/gdi/halftone_fast.h"
 #include "platform/gdi/halftone_taps.h"
 #include "tests/platform/gdi/dib_fixture.h"
+#include "tests/platform/gdi/stretch_job.h"
 
 namespace {
 
 using gdi_test::Dib;
+using gdi_test::JobOf;
 
 struct StretchCase {
   int sw, sh;            // source size
@@ -28,21 +30,6 @@ struct StretchCase {
   int x, y, cx, cy;      // destination rectangle (negative extents mirror)
   int xs, ys, cxs, cys;  // source rectangle
 };
-
-// The job StretchBlt builds for a HALFTONE stretch between distinct bitmaps.
-gdi::BlitJob JobOf(const Dib& dst, const Dib& src, const StretchCase& c, gdi::Rop rop) {
-  gdi::BlitJob job;
-  job.dst = dst.bitmap();
-  job.src = src.bitmap();
-  job.rop = rop;
-  job.ax = gdi::BlitAxis::Make(c.x, c.cx, c.xs, c.cxs);
-  job.ay = gdi::BlitAxis::Make(c.y, c.cy, c.ys, c.cys);
-  job.kx = gdi::SourceSteps(job.ax, c.sw);
-  job.ky = gdi::SourceSteps(job.ay, c.sh);
-  job.jx = gdi::ClipArea(job.ax, c.dw, c.sw);
-  job.jy = gdi::ClipArea(job.ay, c.dh, c.sh);
-  return job;
-}
 
 // The most taps any destination pixel has on the x and the y axis.
 std::pair<int, int> MaxTaps(const gdi::BlitJob& job) {

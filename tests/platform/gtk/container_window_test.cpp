@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <vector>
 
 #include "platform/gtk/glib_loop.h"
-#include "tests/platform/gtk/gtk_environment.h"
+#include "tests/support/eventually.h"
+#include "tests/support/toolkit/toolkit_environment.h"
 
 namespace gtkhost {
 namespace {
@@ -13,7 +15,7 @@ namespace {
 class ContainerWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!gtktest::EnsureGtk()) GTEST_SKIP() << "no X server (Xvfb) for GTK";
+    if (!testsupport::EnsureToolkit()) GTEST_SKIP() << "no X server (Xvfb) for GTK";
     window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     gtk_window_set_default_size(GTK_WINDOW(window_), 50, 40);
   }
@@ -43,7 +45,7 @@ TEST_F(ContainerWindowTest, TheHandleLivesOnTheLoopAsLongAsTheObject) {
 TEST_F(ContainerWindowTest, TheCaptionMessageIsHandledAndSeenWithoutAButtonHeld) {
   ContainerWindow container(GTK_WINDOW(window_), loop_);
   gtk_widget_show_all(window_);
-  ASSERT_TRUE(gtktest::Pump([&] { return gtk_widget_get_mapped(window_) != 0; }));
+  ASSERT_TRUE(testsupport::Eventually([&] { return gtk_widget_get_mapped(window_) != 0; }));
   std::vector<std::pair<user::UINT, uintptr_t>> seen;
   container.SetObserver([&](user::UINT m, uintptr_t w, intptr_t) { seen.emplace_back(m, w); });
   int x0 = 0, y0 = 0;
@@ -52,10 +54,15 @@ TEST_F(ContainerWindowTest, TheCaptionMessageIsHandledAndSeenWithoutAButtonHeld)
   EXPECT_EQ(user::ReleaseCapture(), 1);
   EXPECT_EQ(user::SendMessageA(container.hWnd(), user::WM_NCLBUTTONDOWN, user::HTCAPTION, 0), 0);
   user::SendMessageA(container.hWnd(), user::WM_TIMER, 3, 0);
-  gtktest::PumpFor(50);
+  // With no button held the system's move has nothing to follow: the window stays.
+  auto stays = [&] {
+    int x = 0, y = 0;
+    gtk_window_get_position(GTK_WINDOW(window_), &x, &y);
+    return x == x0 && y == y0 && seen.size() == 2;
+  };
+  EXPECT_TRUE(testsupport::Holds(stays, std::chrono::milliseconds(50)));
   EXPECT_EQ(seen, (std::vector<std::pair<user::UINT, uintptr_t>>{{user::WM_NCLBUTTONDOWN, 2},
                                                                  {user::WM_TIMER, 3}}));
-  // With no button held the system's move has nothing to follow: the window stays.
   int x1 = 0, y1 = 0;
   gtk_window_get_position(GTK_WINDOW(window_), &x1, &y1);
   EXPECT_EQ(x1, x0);

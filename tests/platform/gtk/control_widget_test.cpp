@@ -14,8 +14,9 @@
 #include "platform/base/runtime_error.h"
 #include "platform/gtk/glib_loop.h"
 #include "platform/gtk/twips.h"
-#include "tests/platform/gtk/gtk_environment.h"
+#include "tests/support/eventually.h"
 #include "tests/support/gif_builder.h"
+#include "tests/support/toolkit/toolkit_environment.h"
 
 namespace gtkhost {
 namespace {
@@ -91,7 +92,7 @@ class RecordingControl final : public host::HostedControl {
 class ControlWidgetTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!gtktest::EnsureGtk()) GTEST_SKIP() << "no X server (Xvfb) for GTK";
+    if (!testsupport::EnsureToolkit()) GTEST_SKIP() << "no X server (Xvfb) for GTK";
     baseline_ = gdi::GetLiveCounts();
     loop_ = std::make_unique<GLibLoop>();
     container_ = user::CreateWindowHandle(*loop_);
@@ -115,7 +116,7 @@ class ControlWidgetTest : public ::testing::Test {
   }
   void ShowAndWaitForPaint() {
     gtk_widget_show_all(window_);
-    ASSERT_TRUE(gtktest::Pump([this] { return control_->Count("paint") > 0; }));
+    ASSERT_TRUE(testsupport::Eventually([this] { return control_->Count("paint") > 0; }));
   }
   uint32_t Pixel(int x, int y) const { return host_->Surface().PixelAt(x, y); }
 
@@ -225,7 +226,11 @@ TEST_F(ControlWidgetTest, WhatLiesBehindShowsWhereTheControlLeavesTheSurface) {
   gtk_overlay_add_overlay(GTK_OVERLAY(overlay), host_->widget());
   gtk_container_add(GTK_CONTAINER(window_), overlay);
   ShowAndWaitForPaint();
-  gtktest::PumpFor(50);
+  // The drawing below composes what lies behind: it is laid out and shown first.
+  ASSERT_TRUE(testsupport::Eventually([&] {
+    return gtk_widget_get_mapped(behind) && gtk_widget_get_allocated_width(behind) == 60 &&
+           gtk_widget_get_allocated_height(behind) == 40;
+  }));
 
   struct Case {
     bool seeThrough;
@@ -275,7 +280,7 @@ TEST_F(ControlWidgetTest, AHiddenControlPaintsWhenItShowsAgain) {
   host_->Refresh();
   EXPECT_EQ(control_->Count("paint"), before) << "nothing on the screen to repaint";
   gtk_widget_show(host_->widget());
-  ASSERT_TRUE(gtktest::Pump([&] { return control_->Count("paint") > before; }));
+  ASSERT_TRUE(testsupport::Eventually([&] { return control_->Count("paint") > before; }));
   EXPECT_EQ(control_->Count("show"), 2u);
 }
 
@@ -301,7 +306,11 @@ TEST_F(ControlWidgetTest, SetExtentResizesBeforeItReturnsRoundingHalvesToEven) {
   // The allocation that follows finds the surface at that size: no second notice.
   gtk_widget_show_all(window_);
   control_->calls.clear();
-  gtktest::PumpFor(100);
+  ASSERT_TRUE(testsupport::Eventually([&] {
+    return gtk_widget_get_mapped(host_->widget()) &&
+           gtk_widget_get_allocated_width(host_->widget()) == 578 &&
+           gtk_widget_get_allocated_height(host_->widget()) == 448;
+  }));
   EXPECT_EQ(std::count_if(control_->calls.begin(), control_->calls.end(),
                           [](const std::string& c) { return c.rfind("resize", 0) == 0; }),
             0);
@@ -387,7 +396,7 @@ TEST_F(ControlWidgetTest, AFaultOfTheControlStopsAtTheWidget) {
   const size_t paints = control_->Count("paint");
   gtk_widget_hide(host_->widget());  // shown again, the draw signal repaints it
   gtk_widget_show(host_->widget());
-  ASSERT_TRUE(gtktest::Pump([&] { return control_->Count("paint") > paints; }));
+  ASSERT_TRUE(testsupport::Eventually([&] { return control_->Count("paint") > paints; }));
   EXPECT_EQ(ControlWidget::Faults().Count(), before + 2);
 
   for (const char* word : {"down", "up", "click"}) {
@@ -470,7 +479,7 @@ TEST_F(ControlWidgetTest, PropertyNoticesAndStoresAreTheHostsOwn) {
 // The real control on the real loop: it reads a stored GIF, paints frame 1 and
 // then advances on GLib timers armed on the container window.
 TEST(ControlWidgetWithTheControl, PlaysAStoredAnimationOnTheGLibLoop) {
-  if (!gtktest::EnsureGtk()) GTEST_SKIP() << "no X server (Xvfb) for GTK";
+  if (!testsupport::EnsureToolkit()) GTEST_SKIP() << "no X server (Xvfb) for GTK";
   const std::vector<testsupport::Rgb> table = {{255, 0, 0}, {0, 0, 255}};
   testsupport::GifBuilder gif;
   gif.Header(4, 4, table).Loop(0);
@@ -505,7 +514,7 @@ TEST(ControlWidgetWithTheControl, PlaysAStoredAnimationOnTheGLibLoop) {
     host.ReadProperties(bag);
     EXPECT_EQ(control.FrameCount(), 2);
     gtk_widget_show_all(window);
-    ASSERT_TRUE(gtktest::Pump([&] { return host.PaintCount() > 0; }));
+    ASSERT_TRUE(testsupport::Eventually([&] { return host.PaintCount() > 0; }));
     EXPECT_EQ(host.Surface().PixelAt(1, 1), 0xFF0000u) << "frame 1 is red";
     EXPECT_GT(loop.ArmedTimerCount(), 0u);
     // Steps from frame 1 and from frame 2: the loop wraps.
@@ -515,7 +524,7 @@ TEST(ControlWidgetWithTheControl, PlaysAStoredAnimationOnTheGLibLoop) {
       }
       return false;
     };
-    ASSERT_TRUE(gtktest::Pump(wrapped));
+    ASSERT_TRUE(testsupport::Eventually(wrapped));
     for (size_t i = 0; i < events.seen.size(); ++i) {
       EXPECT_EQ(events.pixels[i], events.seen[i] == 1 ? 0x0000FFu : 0xFF0000u)
           << "after the step from frame " << events.seen[i];
@@ -533,7 +542,7 @@ TEST(ControlWidgetWithTheControl, PlaysAStoredAnimationOnTheGLibLoop) {
 // over black and over white, so what lies under its transparent pixels is
 // opaque and what its disposal clears is see-through.
 TEST(ControlWidgetWithTheControl, SeeThroughShowsEveryDisposalAsComposedOnce) {
-  if (!gtktest::EnsureGtk()) GTEST_SKIP() << "no X server (Xvfb) for GTK";
+  if (!testsupport::EnsureToolkit()) GTEST_SKIP() << "no X server (Xvfb) for GTK";
   const std::vector<testsupport::Rgb> table = {{255, 0, 0}, {0, 0, 255}, {0, 255, 0}, {0, 0, 0}};
   testsupport::ImageSpec patch;
   patch.left = 0;
@@ -560,7 +569,7 @@ TEST(ControlWidgetWithTheControl, SeeThroughShowsEveryDisposalAsComposedOnce) {
     gtk_container_add(GTK_CONTAINER(window), host.widget());
     gtk_widget_show_all(window);
     // Until the animation plays by itself: every frame is built.
-    ASSERT_TRUE(gtktest::Pump([&] { return control.CurrentFrame() == 2; }));
+    ASSERT_TRUE(testsupport::Eventually([&] { return control.CurrentFrame() == 2; }));
     control.Action(2);  // pause; each step below is one frame and one paint
     constexpr uint32_t kRedShown = 0xFFFF0000u, kBlueShown = 0xFF0000FFu, kGreenShown = 0xFF00FF00u,
                        kClear = 0;

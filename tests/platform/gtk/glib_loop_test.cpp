@@ -1,19 +1,24 @@
 // The GLib loop behind window timers. Timing is the GLib clock's business;
-// these tests pump the main context and check what fired, in which order,
+// these tests serve the main context and check what fired, in which order,
 // with which arguments, and that nothing fires after it was removed.
 #include "platform/gtk/glib_loop.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "tests/platform/gtk/gtk_environment.h"
+#include "tests/support/eventually.h"
 
 namespace gtkhost {
 namespace {
+
+using namespace std::chrono_literals;
+using testsupport::Eventually;
+using testsupport::Holds;
 
 struct Firing {
   user::HWND window;
@@ -68,8 +73,8 @@ TEST_F(GLibLoopTest, TimersRepeatWithTheirWindowMessageAndIdUntilKilled) {
   OnFire() = [](const Firing& f) {
     if (Log().size() == 3) user::KillTimer(f.window, f.id);
   };
-  ASSERT_TRUE(gtktest::Pump([] { return Log().size() >= 3; }));
-  gtktest::PumpFor(30);
+  ASSERT_TRUE(Eventually([] { return Log().size() >= 3; }));
+  EXPECT_TRUE(Holds([] { return Log().size() == 3; }, 30ms)) << "no firing after KillTimer";
   ASSERT_EQ(Log().size(), 3u) << "no firing after KillTimer";
   for (const Firing& f : Log()) {
     EXPECT_EQ(f.window, window);
@@ -84,7 +89,7 @@ TEST_F(GLibLoopTest, SetTimerOnAnArmedIdReplacesItsCallback) {
   user::SetTimer(window, 1, 1, &Proc1);
   user::SetTimer(window, 1, 1, &Proc2);
   EXPECT_EQ(loop->ArmedTimerCount(), 1u);
-  ASSERT_TRUE(gtktest::Pump([] { return Log().size() >= 2; }));
+  ASSERT_TRUE(Eventually([] { return Log().size() >= 2; }));
   EXPECT_EQ(Count(1, 1), 0);
   EXPECT_EQ(Count(2, 1), static_cast<int>(Log().size()));
 }
@@ -99,8 +104,10 @@ TEST_F(GLibLoopTest, ACallbackMayReArmOrKillItselfAndOthers) {
       user::KillTimer(window, 2);
     }
   };
-  ASSERT_TRUE(gtktest::Pump([this] { return Count(2, 1) == 1; }));
-  gtktest::PumpFor(20);
+  ASSERT_TRUE(Eventually([this] { return Count(2, 1) == 1; }));
+  EXPECT_TRUE(
+      Holds([this] { return Count(1, 1) == 1 && Count(2, 1) == 1 && Count(2, 2) == 0; }, 20ms))
+      << "nothing fires once both are killed";
   EXPECT_EQ(Count(1, 1), 1);
   EXPECT_EQ(Count(2, 1), 1);
   EXPECT_EQ(Count(2, 2), 0);
@@ -115,8 +122,8 @@ TEST_F(GLibLoopTest, ATimerWithoutCallbackSendsWmTimerToTheWindow) {
     return 0;
   });
   user::SetTimer(window, 5, 0, nullptr);  // 0 ms waits a millisecond, like any timer
-  ASSERT_TRUE(gtktest::Pump([&] { return !messages.empty(); }));
-  gtktest::PumpFor(10);
+  ASSERT_TRUE(Eventually([&] { return !messages.empty(); }));
+  EXPECT_TRUE(Holds([&] { return messages.size() == 1; }, 10ms)) << "killed at its first firing";
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0], (std::pair<user::UINT, uintptr_t>{user::WM_TIMER, 5}));
 }
@@ -127,7 +134,7 @@ TEST_F(GLibLoopTest, DestroyingAWindowDropsOnlyItsTimers) {
   user::SetTimer(other, 1, 1, &Proc2);
   user::DestroyWindowHandle(other);
   EXPECT_EQ(loop->ArmedTimerCount(), 1u);
-  ASSERT_TRUE(gtktest::Pump([] { return Log().size() >= 3; }));
+  ASSERT_TRUE(Eventually([] { return Log().size() >= 3; }));
   EXPECT_EQ(Count(2, 1), 0);
   EXPECT_EQ(user::SetTimer(other, 1, 1, &Proc2), 0u) << "no window any more";
 }
@@ -141,7 +148,7 @@ TEST_F(GLibLoopTest, PostedTasksRunInOrderAndMayPostMore) {
   loop->Post([&] { order.push_back(2); });
   loop->Post(nullptr);  // nothing to run
   EXPECT_EQ(loop->PendingTaskCount(), 2u);
-  ASSERT_TRUE(gtktest::Pump([&] { return order.size() == 3; }));
+  ASSERT_TRUE(Eventually([&] { return order.size() == 3; }));
   EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
   EXPECT_EQ(loop->PendingTaskCount(), 0u);
 }
@@ -162,8 +169,8 @@ TEST_F(GLibLoopTest, WhatATimerOrATaskThrowsStopsAtTheLoopAndTheRestRuns) {
   });
   loop->Post([&] { order.push_back(2); });
   ::testing::internal::CaptureStderr();
-  ASSERT_TRUE(gtktest::Pump([&] { return Count(1, 7) >= 3 && Count(2, 8) >= 3; }));
-  ASSERT_TRUE(gtktest::Pump([&] { return order.size() == 2; }));
+  ASSERT_TRUE(Eventually([&] { return Count(1, 7) >= 3 && Count(2, 8) >= 3; }));
+  ASSERT_TRUE(Eventually([&] { return order.size() == 2; }));
   const std::string reported = ::testing::internal::GetCapturedStderr();
   user::KillTimer(window, 7);
   user::KillTimer(window, 8);
@@ -180,7 +187,7 @@ TEST_F(GLibLoopTest, NothingRunsOnceTheLoopIsGone) {
   user::SetTimer(window, 1, 1, &Proc1);
   loop->Post([&] { ++ran; });
   loop.reset();
-  gtktest::PumpFor(30);
+  EXPECT_TRUE(Holds([&] { return ran == 0 && Log().empty(); }, 30ms));
   EXPECT_EQ(ran, 0);
   EXPECT_TRUE(Log().empty());
   EXPECT_EQ(user::SetTimer(window, 1, 1, &Proc1), 0u) << "the window has no loop";
@@ -189,7 +196,15 @@ TEST_F(GLibLoopTest, NothingRunsOnceTheLoopIsGone) {
 TEST_F(GLibLoopTest, TickCountStartsAtTheLoopAndNeverGoesBack) {
   const user::DWORD first = loop->TickCount();
   EXPECT_LT(first, 1000u);
-  gtktest::PumpFor(5);
+  user::DWORD last = first;
+  EXPECT_TRUE(Holds(
+      [&] {
+        const user::DWORD now = loop->TickCount();
+        const bool forward = now >= last;
+        last = now;
+        return forward;
+      },
+      5ms));
   EXPECT_GE(loop->TickCount(), first);
 }
 

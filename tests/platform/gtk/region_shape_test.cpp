@@ -4,7 +4,8 @@
 
 #include "platform/gtk/container_window.h"
 #include "platform/gtk/glib_loop.h"
-#include "tests/platform/gtk/gtk_environment.h"
+#include "tests/support/eventually.h"
+#include "tests/support/toolkit/toolkit_environment.h"
 
 namespace gtkhost {
 namespace {
@@ -63,7 +64,7 @@ TEST(RegionShape, SetWindowRgnTakesTheRegionOnEveryPath) {
   user::DestroyWindowHandle(stranger);
   EXPECT_EQ(gdi::GetLiveCounts().regions, before);
 
-  if (!gtktest::EnsureGtk()) GTEST_SKIP() << "no X server (Xvfb) for GTK";
+  if (!testsupport::EnsureToolkit()) GTEST_SKIP() << "no X server (Xvfb) for GTK";
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_default_size(GTK_WINDOW(window), 40, 30);
   {
@@ -73,7 +74,7 @@ TEST(RegionShape, SetWindowRgnTakesTheRegionOnEveryPath) {
         gdi::TRUE_);
     EXPECT_EQ(gdi::GetLiveCounts().regions, before) << "the window owns the shape now";
     gtk_widget_show_all(window);
-    ASSERT_TRUE(gtktest::Pump([&] { return gtk_widget_get_mapped(window) != 0; }));
+    ASSERT_TRUE(testsupport::Eventually([&] { return gtk_widget_get_mapped(window) != 0; }));
   }
   gtk_widget_destroy(window);
 }

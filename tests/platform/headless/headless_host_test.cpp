@@ -538,9 +538,24 @@ TEST(HeadlessHostLifetime, ANotificationAfterTheControlDetachedGoesNowhere) {
   host.SetDownloadService(&downloads);
   std::optional<FakeControl> control(std::in_place, host);
   host.AsyncRead("http://127.0.0.1:1/", host::AsyncReadType::ByteArray, "remoteGIF", 0);
-  control.reset();
+  ASSERT_NE(downloads.sink, nullptr);
   host::AsyncProperty p;
-  downloads.sink->OnAsyncReadComplete(p);  // no control: dropped, no crash
+  p.PropertyName = "remoteGIF";
+  const size_t faults = host.Faults().Count();
+  control->events.clear();
+  downloads.sink->OnAsyncReadProgress(p);
+  EXPECT_EQ(control->events, (std::vector<std::string>{"progress:remoteGIF"})) << "attached";
+  // Detached but still alive: the download's notifications no longer reach it.
+  host.Attach(nullptr);
+  downloads.sink->OnAsyncReadProgress(p);
+  downloads.sink->OnAsyncReadComplete(p);
+  EXPECT_EQ(control->events, (std::vector<std::string>{"progress:remoteGIF"})) << "detached";
+  // Gone: dropped as well (a call into it would be a use after free, which the
+  // sanitizer build reports), and nothing counts as a fault.
+  control.reset();
+  downloads.sink->OnAsyncReadProgress(p);
+  downloads.sink->OnAsyncReadComplete(p);
+  EXPECT_EQ(host.Faults().Count(), faults);
   host.SetDownloadService(nullptr);
 }
 

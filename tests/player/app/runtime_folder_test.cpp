@@ -12,6 +12,8 @@
 #include <ostream>
 #include <string>
 
+#include "tests/support/temp_folder.h"
+
 namespace player {
 namespace {
 
@@ -30,22 +32,25 @@ void PrintTo(const SessionCase& c, std::ostream* os) {
 class RuntimeFolderTest : public ::testing::TestWithParam<SessionCase> {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/velmora-runtime-test-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    tmp_ = pattern;
+    if (const char* tmpdir = std::getenv("TMPDIR")) outerTmpdir_ = tmpdir;
     setenv("TMPDIR", tmp_.c_str(), 1);
   }
   void TearDown() override {
     RemovePrivateRuntimeFolder();
-    std::error_code ignored;
-    fs::remove_all(tmp_, ignored);
+    if (outerTmpdir_) {
+      setenv("TMPDIR", outerTmpdir_->c_str(), 1);
+    } else {
+      unsetenv("TMPDIR");
+    }
   }
   int EntriesInTmp() const {
     int n = 0;
     for ([[maybe_unused]] const auto& e : fs::directory_iterator(tmp_)) ++n;
     return n;
   }
-  std::string tmp_;
+  const testsupport::TempFolder folder_{"velmora-runtime-test"};
+  const std::string& tmp_ = folder_.path();
+  std::optional<std::string> outerTmpdir_;
 };
 
 TEST_P(RuntimeFolderTest, MadeOnlyWithoutASessionFolderAndRemovedWithItsContents) {

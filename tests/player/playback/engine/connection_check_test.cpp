@@ -4,22 +4,19 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 
+#include "tests/support/eventually.h"
 #include "tests/support/local_http_server.h"
 
 namespace player {
 namespace {
 
-bool Pump(const std::function<bool()>& done, int timeoutMs) {
-  const gint64 end = g_get_monotonic_time() + gint64{timeoutMs} * 1000;
-  while (!done()) {
-    if (g_get_monotonic_time() >= end) return false;
-    if (!g_main_context_iteration(nullptr, FALSE)) g_usleep(1000);
-  }
-  return true;
-}
+using namespace std::chrono_literals;
+using testsupport::Eventually;
+using testsupport::Holds;
 
 TEST(ConnectionCheck, TellsARefusedPortFromAServerThatAnswers) {
   testsupport::LocalHttpServer server;
@@ -37,7 +34,7 @@ TEST(ConnectionCheck, TellsARefusedPortFromAServerThatAnswers) {
     std::optional<ConnectResult> result;
     ASSERT_TRUE(check.Start(c.uri, 80, 5, [&](const ConnectResult& r) { result = r; })) << c.name;
     EXPECT_TRUE(check.Running());
-    ASSERT_TRUE(Pump([&] { return result.has_value(); }, 10000)) << c.name;
+    ASSERT_TRUE(Eventually([&] { return result.has_value(); }, 10s)) << c.name;
     EXPECT_EQ(result->outcome, c.outcome) << c.name;
     EXPECT_FALSE(check.Running()) << c.name;
   }
@@ -63,9 +60,9 @@ TEST(ConnectionCheck, ACheckCalledOffOrOutlivedReportsNothing) {
   std::optional<ConnectResult> last;
   ASSERT_TRUE(check.Start(refused, 80, 5, count));
   ASSERT_TRUE(check.Start(refused, 80, 5, [&](const ConnectResult& r) { last = r; }));
-  ASSERT_TRUE(Pump([&] { return last.has_value(); }, 10000));
-  // Let anything left over arrive.
-  Pump([] { return false; }, 300);
+  ASSERT_TRUE(Eventually([&] { return last.has_value(); }, 10s));
+  // Nothing left over arrives.
+  EXPECT_TRUE(Holds([&] { return reports == 0; }, 300ms));
   EXPECT_EQ(reports, 0);
   EXPECT_EQ(last->outcome, ConnectOutcome::kRefused);
 }
