@@ -1,7 +1,6 @@
 // The layers hold in the sources: no file includes one from a layer above it,
 // and the parts kept free of the toolkit include none of its headers.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -11,6 +10,7 @@
 
 #include "tests/architecture/include_scan.h"
 #include "tests/architecture/layering_rules.h"
+#include "tests/support/temp_folder.h"
 
 namespace layering {
 
@@ -101,19 +101,12 @@ TEST(IncludeScan, ReadsBothFormsAndNothingElse) {
 // A folder of made-up sources, removed with everything in it afterwards.
 class IncludeScanTree : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/velmora-layering-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    root_ = pattern;
-  }
-  void TearDown() override {
-    if (!root_.empty()) fs::remove_all(root_);
-  }
   void Write(const std::string& file, const std::string& text) {
     fs::create_directories((root_ / file).parent_path());
     std::ofstream(root_ / file) << text;
   }
-  fs::path root_;
+  testsupport::TempFolder folder_{"velmora-layering"};
+  fs::path root_ = folder_.path();
 };
 
 TEST_F(IncludeScanTree, AQuotedNameBesideTheFileIsThatFileAndBuildFoldersAreLeftOut) {
