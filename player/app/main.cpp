@@ -64,6 +64,7 @@ int main(int argc, char** argv) {
     gtkhost::GLibLoop loop;
     player::Form1 form(layout, resources, loop,
                        player::ChannelListAddress(player::ProcessChannelListSources()));
+    form.Ending = player::RemovePrivateRuntimeFolder;
     const player::TestStatus& status = player::TestStatus::Get();
     if (status.enabled()) {
       form.Trace = [&status](std::string_view event, std::string_view value) {

@@ -8,7 +8,6 @@
 
 #include "platform/gtk/region_shape.h"
 #include "platform/gtk/twips.h"
-#include "player/app/runtime_folder.h"
 
 namespace player {
 
@@ -69,7 +68,7 @@ void Form1::Image2_Click(int16_t Index) {
       // The end, at once: no further event of the window or its controls runs.
       Emit("end");
       std::fflush(nullptr);
-      RemovePrivateRuntimeFolder();
+      if (Ending) Ending();
       _exit(0);
   }
 }

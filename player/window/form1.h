@@ -57,6 +57,9 @@ class Form1 {
 
   // Observes what the window does (status lines for tests and benchmarks).
   std::function<void(std::string_view event, std::string_view value)> Trace;
+  // Runs when the close area ends the process at once, right before it ends:
+  // what the program must still clean up (its private runtime folder).
+  std::function<void()> Ending;
 
  private:
   // Handlers.

@@ -1,7 +1,8 @@
 #pragma once
 // Which file may include which: the layers player/ above anigif/ above
-// platform/ (tools/ beside player/, above anigif/), and the parts of a layer
-// that stay free of the toolkit.
+// platform/ (tools/ beside player/, above anigif/), the rooms of player/
+// (app above window above the rest), and the parts of a layer that stay free
+// of the toolkit.
 #include <string>
 #include <string_view>
 #include <vector>
