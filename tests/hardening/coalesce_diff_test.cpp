@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/hardening/hosted_control.h"
 #include "tests/hardening/imagemagick_coalesce.h"
+#include "tests/support/control_rig.h"
 #include "tests/support/gif_builder.h"
 
 namespace hardening {
@@ -107,10 +107,10 @@ TEST(CoalesceDifferential, RandomAnimationsMatchImageMagick) {
     const auto reference = CoalesceOverBlack(a.gif, a.width, a.height, a.frames);
     ASSERT_TRUE(reference.has_value()) << "convert gave no frames";
 
-    HostedControl c(a.width, a.height);
-    c.control.Stretch(0);  // unscaled, the client is exactly the screen
-    ASSERT_TRUE(c.Load(a.gif));
-    ASSERT_EQ(c.control.FrameCount(), a.frames);
+    testsupport::ControlRig c(a.width, a.height);
+    c.control->Stretch(0);  // unscaled, the client is exactly the screen
+    ASSERT_TRUE(c.Load(a.gif, 0));
+    ASSERT_EQ(c.control->FrameCount(), a.frames);
     ASSERT_EQ(c.host.width(), a.width);
     ASSERT_EQ(c.host.height(), a.height);
     // Each frame is compared as its first paint left it: the step command
@@ -118,8 +118,8 @@ TEST(CoalesceDifferential, RandomAnimationsMatchImageMagick) {
     // again over the canvas its own disposal already changed.
     c.host.Paint();
     for (int k = 0; k < a.frames; ++k) {
-      if (k > 0) c.control.Action(3);
-      ASSERT_EQ(c.control.CurrentFrame(), k + 1);
+      if (k > 0) c.control->Action(3);
+      ASSERT_EQ(c.control->CurrentFrame(), k + 1);
       const std::string diff = FirstDifference(c.Pixels(), (*reference)[k], a.width);
       if (!diff.empty() && std::getenv("VELMORA_KEEP_DIFF_GIF")) {
         std::ofstream(std::getenv("VELMORA_KEEP_DIFF_GIF"), std::ios::binary)

@@ -4,6 +4,7 @@
 // (false, nothing loaded) or yields frames the stream can hold.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
@@ -11,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/hardening/hosted_control.h"
 #include "tests/hardening/peak_memory.h"
 #include "tests/hardening/sample_gifs.h"
+#include "tests/support/control_rig.h"
 #include "tests/support/gif_builder.h"
 #include "tests/support/gif_suite.h"
 
@@ -42,21 +43,32 @@ std::vector<SampleGif> AllSamples() {
   return all;
 }
 
+// Paints the current frame, then steps through up to maxSteps more frames,
+// painting each.
+void PaintFrames(testsupport::ControlRig& c, int32_t maxSteps) {
+  c.host.Paint();
+  const int32_t steps = std::min(c.control->FrameCount(), maxSteps);
+  for (int32_t k = 0; k < steps; ++k) {
+    c.control->Action(3);
+    c.host.Paint();
+  }
+}
+
 // Loads the bytes, paints what was built and checks that the outcome is clean.
 // Returns the frame count (0 for a refused load).
 int32_t LoadAndPaint(const std::vector<uint8_t>& bytes, int32_t paintSteps) {
-  HostedControl c;
-  const bool loaded = c.Load(bytes);
+  testsupport::ControlRig c(48, 32);
+  const bool loaded = c.Load(bytes, 0);
   if (!loaded) {
-    EXPECT_EQ(c.control.FrameCount(), 0);
-    EXPECT_EQ(c.control.CurrentFrame(), 0);
+    EXPECT_EQ(c.control->FrameCount(), 0);
+    EXPECT_EQ(c.control->CurrentFrame(), 0);
     c.host.Paint();
     return 0;
   }
-  EXPECT_GE(c.control.FrameCount(), 1);
-  EXPECT_EQ(c.control.BuiltFrames(), c.control.FrameCount());
-  c.PaintFrames(paintSteps);
-  return c.control.FrameCount();
+  EXPECT_GE(c.control->FrameCount(), 1);
+  EXPECT_EQ(c.control->BuiltFrames(), c.control->FrameCount());
+  PaintFrames(c, paintSteps);
+  return c.control->FrameCount();
 }
 
 // The generated samples are whole, well-formed animations: every image is a
@@ -68,10 +80,10 @@ TEST(HostileInput, GeneratedSamplesLoadWhole) {
   ASSERT_EQ(samples.size(), expectedFrames.size());
   const char* seedDir = std::getenv("VELMORA_WRITE_FUZZ_SEEDS");
   for (size_t k = 0; k < samples.size(); ++k) {
-    HostedControl c;
-    ASSERT_TRUE(c.Load(samples[k].bytes)) << samples[k].name;
-    EXPECT_EQ(c.control.FrameCount(), expectedFrames[k]) << samples[k].name;
-    EXPECT_EQ(c.control.BuiltFrames(), expectedFrames[k]) << samples[k].name;
+    testsupport::ControlRig c(48, 32);
+    ASSERT_TRUE(c.Load(samples[k].bytes, 0)) << samples[k].name;
+    EXPECT_EQ(c.control->FrameCount(), expectedFrames[k]) << samples[k].name;
+    EXPECT_EQ(c.control->BuiltFrames(), expectedFrames[k]) << samples[k].name;
     if (seedDir != nullptr && *seedDir != '\0') {
       std::ofstream out(std::string(seedDir) + "/" + samples[k].name + ".gif", std::ios::binary);
       out.write(reinterpret_cast<const char*>(samples[k].bytes.data()),
@@ -86,8 +98,8 @@ TEST(HostileInput, SuiteSamplesArePresent) {
   std::string why;
   ASSERT_FALSE(SuiteSamples(kSuiteFiles, &why).empty()) << why;
   for (const SampleGif& s : SuiteSamples(kSuiteFiles, nullptr)) {
-    HostedControl c;
-    EXPECT_TRUE(c.Load(s.bytes)) << s.name;
+    testsupport::ControlRig c(48, 32);
+    EXPECT_TRUE(c.Load(s.bytes, 0)) << s.name;
   }
 }
 
@@ -187,11 +199,11 @@ class HugeStreams : public ::testing::TestWithParam<HugeCase> {};
 TEST_P(HugeStreams, LoadFailsCleanlyWithinBoundedMemory) {
   const std::vector<uint8_t> gif = GetParam().make();
   const ChildOutcome out = RunMeasuredInChild([&gif] {
-    HostedControl c;
-    const bool loaded = c.Load(gif);
+    testsupport::ControlRig c(48, 32);
+    const bool loaded = c.Load(gif, 0);
     c.host.Paint();
-    const bool empty = c.control.FrameCount() == 0 && c.control.CurrentFrame() == 0 &&
-                       c.control.BuiltFrames() == 0;
+    const bool empty = c.control->FrameCount() == 0 && c.control->CurrentFrame() == 0 &&
+                       c.control->BuiltFrames() == 0;
     return (!loaded && empty) ? 0 : (loaded ? 1 : 2);
   });
   ASSERT_TRUE(out.exited) << out.error;

@@ -6,10 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/imagemagick_convert.h"
+
 namespace hardening {
 
-// The convert program, empty when ImageMagick is not installed.
-std::string ImageMagickConvert();
+using testsupport::ImageMagickConvert;
 
 // Frames as 0x00RRGGBB per pixel, rows top-down, each width * height; nothing
 // when convert fails or prints another amount of pixels than frames * w * h.

@@ -8,8 +8,8 @@
 
 #include "platform/base/safe_array.h"
 #include "platform/gdi/gdi.h"
-#include "tests/hardening/hosted_control.h"
 #include "tests/hardening/peak_memory.h"
+#include "tests/support/control_rig.h"
 #include "tests/support/gif_builder.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -33,10 +33,10 @@ TEST(StreamRelease, PeakMemoryOfALargeLoadStaysWellBelowStreamPlusStrip) {
   vb::ByteArray bytes = vb::ByteArray::FromBytes(0, gif.data(), gif.size());
   int64_t stripKb = 0;
   {
-    HostedControl probe(480, 360);
-    ASSERT_TRUE(probe.Load(gif));
+    testsupport::ControlRig probe(480, 360);
+    ASSERT_TRUE(probe.Load(gif, 0));
     gdi::DibView v;
-    ASSERT_TRUE(gdi::GetDibView(probe.control.Strip().Bitmap, &v));
+    ASSERT_TRUE(gdi::GetDibView(probe.control->Strip().Bitmap, &v));
     stripKb = static_cast<int64_t>(v.stride * static_cast<size_t>(v.height) / 1024);
   }
   const int64_t streamKb = static_cast<int64_t>(gif.size() / 1024);
@@ -46,10 +46,10 @@ TEST(StreamRelease, PeakMemoryOfALargeLoadStaysWellBelowStreamPlusStrip) {
   // allocation in the child without a rise: give it back first.
   malloc_trim(0);
   const ChildOutcome out = RunMeasuredInChild([&bytes] {
-    HostedControl c(480, 360);
-    c.control.DelayAnimation(0);
-    const bool loaded = c.control.LoadAnimatedGIF_Array(bytes);
-    return loaded && c.control.BuiltFrames() == testsupport::LargeLayout::kFrames ? 0 : 1;
+    testsupport::ControlRig c(480, 360);
+    c.control->DelayAnimation(0);
+    const bool loaded = c.control->LoadAnimatedGIF_Array(bytes);
+    return loaded && c.control->BuiltFrames() == testsupport::LargeLayout::kFrames ? 0 : 1;
   });
   ASSERT_TRUE(out.exited) << out.error;
   ASSERT_EQ(out.exitCode, 0);

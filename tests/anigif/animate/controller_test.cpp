@@ -9,8 +9,8 @@
 
 #include "anigif/animate/animation_state.h"
 #include "anigif/animate/timer_binding.h"
+#include "animation_fixture.h"
 #include "animation_gifs.h"
-#include "animation_rig.h"
 #include "tests/anigif/animation_state_print.h"
 #include "tests/support/ucanigif_internals.h"
 
@@ -21,28 +21,7 @@ using Internals = ucAniGIFInternals;
 
 using State = animate::AnimationState;
 
-class ControllerTest : public ::testing::Test {
- protected:
-  user::VirtualClockLoop loop;
-  Rig rig{loop};
-  ucAniGIF& c() { return *rig.control; }
-
-  // Loads with DelayAnimation 0, so the frame timer runs from the load on.
-  void LoadImmediate(const std::vector<uint8_t>& gif) {
-    c().DelayAnimation(0);
-    ASSERT_TRUE(rig.Load(gif));
-    rig.log.Clear();
-  }
-
-  // The times at which the timer-driven FrameChanged events arrive.
-  std::vector<uint64_t> TickTimes() const {
-    std::vector<uint64_t> out;
-    for (const Event& e : rig.log.events) {
-      if (e.kind == Event::kFrameChanged && e.viaTimer) out.push_back(e.time);
-    }
-    return out;
-  }
-};
+class ControllerTest : public AnimationTest {};
 
 // ---- The frame delay rule, as the timer sees it ----
 
@@ -69,7 +48,7 @@ TEST_P(FrameDelayTest, EachFrameStaysForItsDelay) {
 
   loop.Advance(p.shown[0] + p.shown[1] + p.shown[2]);
   const uint64_t t1 = p.shown[0], t2 = t1 + p.shown[1], t3 = t2 + p.shown[2];
-  EXPECT_EQ(TickTimes(), (std::vector<uint64_t>{t1, t2, t3}));
+  EXPECT_EQ(rig.log.TimerFrameTimes(), (std::vector<uint64_t>{t1, t2, t3}));
   EXPECT_EQ(rig.log.TimerFrames(), (std::vector<int32_t>{1, 2, 3}));
   for (int32_t i = 1; i <= 3; ++i) {
     EXPECT_EQ(static_cast<uint64_t>(Internals::FrameDelay(c(), i)), p.shown[i - 1]) << i;
@@ -100,7 +79,7 @@ TEST_F(ControllerTest, DeferredBuildStartsTheFrameTimerAfterTwentyMilliseconds) 
   EXPECT_TRUE(rig.log.events.empty());
 
   loop.Advance(100);
-  EXPECT_EQ(rig.log.events, (std::vector<Event>{Frame(1, true, 120)}));
+  EXPECT_EQ(rig.log.events, (std::vector<Event>{FrameChangedEvent(1, true, 120)}));
 }
 
 TEST_F(ControllerTest, DelayAnimationTwoBuildsButWaitsForTheHost) {
@@ -110,7 +89,7 @@ TEST_F(ControllerTest, DelayAnimationTwoBuildsButWaitsForTheHost) {
   EXPECT_EQ(c().BuiltFrames(), 3);
   EXPECT_EQ(c().AnimationState(), State::Stopped);
   EXPECT_FALSE(rig.ArmedInterval());
-  EXPECT_EQ(rig.log.events, (std::vector<Event>{Frame(1, false, 20)}));
+  EXPECT_EQ(rig.log.events, (std::vector<Event>{FrameChangedEvent(1, false, 20)}));
 
   c().Action(1);
   EXPECT_EQ(c().AnimationState(), State::Playing);
@@ -127,8 +106,9 @@ TEST_F(ControllerTest, TwoLoopsOnThreeFramesThenLoopsEnded) {
   loop.Advance(10000);
   EXPECT_EQ(rig.log.TimerFrames(), (std::vector<int32_t>{1, 2, 3, 1, 2, 3}));
   ASSERT_EQ(rig.log.events.size(), 7u);
-  EXPECT_EQ(rig.log.events.back(), LoopsEnd(600));
-  EXPECT_EQ(rig.log.events[5], Frame(3, true, 600));  // LoopsEnded follows the last FrameChanged
+  EXPECT_EQ(rig.log.events.back(), LoopsEndedEvent(600));
+  // LoopsEnded follows the last FrameChanged.
+  EXPECT_EQ(rig.log.events[5], FrameChangedEvent(3, true, 600));
   EXPECT_EQ(c().AnimationState(), State::Stopped);
   EXPECT_EQ(c().CurrentFrame(), 1);
   EXPECT_EQ(c().LoopsRemaining(), 0);
@@ -272,7 +252,7 @@ TEST_F(ControllerTest, StopRewindsResetsTheCounterAndRaisesFrameChanged) {
   EXPECT_EQ(c().LoopsRemaining(), 3);
   EXPECT_FALSE(rig.ArmedInterval());
   EXPECT_EQ(rig.host.PaintCount(), paints + 1);
-  EXPECT_EQ(rig.log.events, (std::vector<Event>{Frame(1, false, 450)}));
+  EXPECT_EQ(rig.log.events, (std::vector<Event>{FrameChangedEvent(1, false, 450)}));
   loop.Advance(1000);
   EXPECT_EQ(rig.log.events.size(), 1u);
 }
@@ -294,7 +274,7 @@ TEST_F(ControllerTest, PlayResumesWhereTheAnimationStands) {
   loop.Advance(50);
   c().Action(1);
   loop.Advance(150);
-  EXPECT_EQ(rig.log.events.back(), Frame(2, true, 1350));
+  EXPECT_EQ(rig.log.events.back(), FrameChangedEvent(2, true, 1350));
 }
 
 TEST_F(ControllerTest, PauseWhileStoppedStaysStopped) {
@@ -308,7 +288,7 @@ TEST_F(ControllerTest, PauseWhileStoppedStaysStopped) {
 
 TEST_F(ControllerTest, PlayOnAOneFrameGifArmsNothing) {
   ASSERT_TRUE(rig.Load(SolidFramesGif({100})));
-  EXPECT_EQ(rig.log.events, (std::vector<Event>{Frame(1, false, 0)}));
+  EXPECT_EQ(rig.log.events, (std::vector<Event>{FrameChangedEvent(1, false, 0)}));
   c().Action(1);
   EXPECT_EQ(c().AnimationState(), State::Stopped);
   EXPECT_EQ(loop.ArmedTimerCount(), 0u);
@@ -330,7 +310,7 @@ TEST_F(ControllerTest, StepPastTheEndShowsFrameOneWithoutCountingALoop) {
   EXPECT_EQ(c().CurrentFrame(), 1);
   EXPECT_EQ(c().AnimationState(), State::Paused);
   EXPECT_EQ(c().LoopsRemaining(), 4);
-  EXPECT_EQ(rig.log.events, (std::vector<Event>{Frame(1, false, 0)}));
+  EXPECT_EQ(rig.log.events, (std::vector<Event>{FrameChangedEvent(1, false, 0)}));
   EXPECT_FALSE(rig.ArmedInterval());
 }
 
@@ -343,7 +323,7 @@ TEST_F(ControllerTest, RestartRewindsAndPlaysWithTheFullCount) {
   EXPECT_EQ(c().CurrentFrame(), 1);
   EXPECT_EQ(c().LoopsRemaining(), 2);
   EXPECT_EQ(rig.ArmedInterval(), 100u);
-  EXPECT_EQ(rig.log.events, (std::vector<Event>{Frame(1, false, 350)}));
+  EXPECT_EQ(rig.log.events, (std::vector<Event>{FrameChangedEvent(1, false, 350)}));
   loop.Advance(10000);
   EXPECT_EQ(rig.log.TimerFrames(), (std::vector<int32_t>{1, 2, 3, 1, 2, 3}));
 }
@@ -409,7 +389,7 @@ TEST_F(ControllerTest, HidePausesAndShowResumesWithAFullDelay) {
   EXPECT_EQ(c().AnimationState(), State::Playing);
   EXPECT_EQ(rig.ArmedInterval(), 50u);
   loop.Advance(100);
-  EXPECT_EQ(TickTimes(), (std::vector<uint64_t>{100, 450}));
+  EXPECT_EQ(rig.log.TimerFrameTimes(), (std::vector<uint64_t>{100, 450}));
 }
 
 TEST_F(ControllerTest, ShowResumesAPauseOfTheHostButNotAStop) {
@@ -436,8 +416,8 @@ TEST_F(ControllerTest, HideWhileStoppedKeepsItStopped) {
 
 TEST(TwoControlsTest, AnimateIndependentlyOnTheirOwnTimerIds) {
   user::VirtualClockLoop loop;
-  Rig a(loop);
-  Rig b(loop, 16, 16, a.host.ContainerWindow());
+  ControlRig a(loop, 16, 16);
+  ControlRig b(loop, 16, 16, a.host.ContainerWindow());
   a.control->DelayAnimation(0);
   b.control->DelayAnimation(0);
   ASSERT_TRUE(a.Load(SolidFramesGif({100, 100, 100})));

@@ -11,8 +11,8 @@
 
 #include "anigif/animate/animation_state.h"
 #include "anigif/animate/timer_binding.h"
+#include "animation_fixture.h"
 #include "animation_gifs.h"
-#include "animation_rig.h"
 #include "platform/base/runtime_error.h"
 #include "tests/anigif/animation_state_print.h"
 #include "tests/support/ucanigif_internals.h"
@@ -24,22 +24,13 @@ using Internals = ucAniGIFInternals;
 
 using State = animate::AnimationState;
 
-class HandlerReentryTest : public ::testing::Test {
+class HandlerReentryTest : public AnimationTest {
  protected:
   void TearDown() override {
     rig.control.reset();
     EXPECT_EQ(loop.ArmedTimerCount(), 0u);
     EXPECT_EQ(animate::BindingObjectCount(), 0u);
   }
-  void LoadImmediate(const std::vector<uint8_t>& gif) {
-    c().DelayAnimation(0);
-    ASSERT_TRUE(rig.Load(gif));
-    rig.log.Clear();
-  }
-
-  user::VirtualClockLoop loop;
-  Rig rig{loop};
-  ucAniGIF& c() { return *rig.control; }
 };
 
 // ---- Loading and clearing from FrameChanged ----
@@ -71,7 +62,8 @@ TEST_F(HandlerReentryTest, ALoadFromFrameChangedKeepsTheNewTimer) {
 
   loop.Advance(600);
   EXPECT_EQ(rig.log.events,
-            (std::vector<Event>{Frame(1, true, 100), Frame(1, true, 400), Frame(2, true, 700)}));
+            (std::vector<Event>{FrameChangedEvent(1, true, 100), FrameChangedEvent(1, true, 400),
+                                FrameChangedEvent(2, true, 700)}));
 }
 
 TEST_F(HandlerReentryTest, ADeferredLoadFromFrameChangedBuildsAndPlays) {
@@ -91,7 +83,7 @@ TEST_F(HandlerReentryTest, ADeferredLoadFromFrameChangedBuildsAndPlays) {
   EXPECT_EQ(c().BuiltFrames(), 4);
   EXPECT_EQ(rig.ArmedInterval(), 300u);
   loop.Advance(300);
-  EXPECT_EQ(rig.log.events.back(), Frame(1, true, 420));
+  EXPECT_EQ(rig.log.events.back(), FrameChangedEvent(1, true, 420));
 }
 
 TEST_F(HandlerReentryTest, ClearingFromFrameChangedStopsEverything) {
@@ -105,7 +97,7 @@ TEST_F(HandlerReentryTest, ClearingFromFrameChangedStopsEverything) {
   EXPECT_EQ(animate::LiveBindingCount(), 0u);
   EXPECT_EQ(animate::BindingObjectCount(), 0u);
   loop.Advance(1000);
-  EXPECT_EQ(rig.log.events, (std::vector<Event>{Frame(1, true, 100)}));
+  EXPECT_EQ(rig.log.events, (std::vector<Event>{FrameChangedEvent(1, true, 100)}));
 }
 
 TEST_F(HandlerReentryTest, ClearingOnTheLastTickRaisesNoLoopsEnded) {
@@ -116,7 +108,8 @@ TEST_F(HandlerReentryTest, ClearingOnTheLastTickRaisesNoLoopsEnded) {
     }
   };
   loop.Advance(1000);
-  EXPECT_EQ(rig.log.events, (std::vector<Event>{Frame(1, true, 100), Frame(2, true, 200)}));
+  EXPECT_EQ(rig.log.events,
+            (std::vector<Event>{FrameChangedEvent(1, true, 100), FrameChangedEvent(2, true, 200)}));
   EXPECT_EQ(c().CurrentFrame(), 0);
 }
 
@@ -133,7 +126,7 @@ TEST_F(HandlerReentryTest, ALoadOnTheLastTickRaisesNoLoopsEndedForTheOldGif) {
   EXPECT_EQ(rig.ArmedInterval(), 50u);
   loop.Advance(1000);
   EXPECT_EQ(rig.log.TimerFrames(), (std::vector<int32_t>{1, 2, 1, 2, 3}));
-  EXPECT_EQ(rig.log.events.back(), LoopsEnd(350));
+  EXPECT_EQ(rig.log.events.back(), LoopsEndedEvent(350));
 }
 
 // ---- Commands from FrameChanged during a tick ----
@@ -199,8 +192,9 @@ TEST_F(HandlerReentryTest, ARestartOnTheLastTickPlaysOnWithoutLoopsEnded) {
   };
   loop.Advance(1000);
   EXPECT_EQ(rig.log.events,
-            (std::vector<Event>{Frame(1, true, 100), Frame(2, true, 200), Frame(1, false, 200),
-                                Frame(1, true, 300), Frame(2, true, 400), LoopsEnd(400)}));
+            (std::vector<Event>{FrameChangedEvent(1, true, 100), FrameChangedEvent(2, true, 200),
+                                FrameChangedEvent(1, false, 200), FrameChangedEvent(1, true, 300),
+                                FrameChangedEvent(2, true, 400), LoopsEndedEvent(400)}));
   EXPECT_EQ(c().AnimationState(), State::Stopped);
 }
 
@@ -210,8 +204,9 @@ TEST_F(HandlerReentryTest, AStopOnTheLastTickStillEndsTheLoops) {
     if (viaTimer && index == 2) c().Action(0);
   };
   loop.Advance(1000);
-  EXPECT_EQ(rig.log.events, (std::vector<Event>{Frame(1, true, 100), Frame(2, true, 200),
-                                                Frame(1, false, 200), LoopsEnd(200)}));
+  EXPECT_EQ(rig.log.events,
+            (std::vector<Event>{FrameChangedEvent(1, true, 100), FrameChangedEvent(2, true, 200),
+                                FrameChangedEvent(1, false, 200), LoopsEndedEvent(200)}));
 }
 
 // ---- LoopsEnded handlers ----
@@ -227,7 +222,7 @@ TEST_F(HandlerReentryTest, ALoadFromLoopsEndedPlaysTheNewGif) {
   EXPECT_EQ(c().AnimationState(), State::Playing);
   EXPECT_EQ(rig.ArmedInterval(), 70u);
   loop.Advance(70);
-  EXPECT_EQ(rig.log.events.back(), Frame(1, true, 270));
+  EXPECT_EQ(rig.log.events.back(), FrameChangedEvent(1, true, 270));
 }
 
 TEST_F(HandlerReentryTest, ARestartFromLoopsEndedPlaysTheLoopsAgain) {
@@ -276,7 +271,7 @@ TEST_F(HandlerReentryTest, DestroyedInFrameChangedDuringATick) {
   LoadImmediate(SolidFramesGif({100, 100, 100}));
   rig.log.onFrameChanged = [&](int32_t, bool) { rig.control.reset(); };
   loop.Advance(1000);
-  EXPECT_EQ(rig.log.events, (std::vector<Event>{Frame(1, true, 100)}));
+  EXPECT_EQ(rig.log.events, (std::vector<Event>{FrameChangedEvent(1, true, 100)}));
   EXPECT_EQ(loop.ArmedTimerCount(), 0u);
   EXPECT_EQ(animate::BindingObjectCount(), 0u);
 }
@@ -313,7 +308,8 @@ TEST_F(HandlerReentryTest, ARestartWhoseHandlerStepsStaysOnTheStep) {
   EXPECT_EQ(c().CurrentFrame(), 2);
   EXPECT_EQ(loop.ArmedTimerCount(), 0u);
   loop.Advance(1000);
-  EXPECT_EQ(rig.log.events, (std::vector<Event>{Frame(1, false, 50), Frame(2, false, 50)}));
+  EXPECT_EQ(rig.log.events,
+            (std::vector<Event>{FrameChangedEvent(1, false, 50), FrameChangedEvent(2, false, 50)}));
 }
 
 struct RestartCase {
@@ -410,7 +406,7 @@ TEST_F(CutShortBuildTest, StepStaysWithinTheBuiltFrames) {
     EXPECT_EQ(Shown(), FrameColor(1));
   }
   EXPECT_EQ(rig.log.events.size(), 4u);
-  for (const Event& e : rig.log.events) EXPECT_EQ(e, Frame(1, false, 1010));
+  for (const Event& e : rig.log.events) EXPECT_EQ(e, FrameChangedEvent(1, false, 1010));
 }
 
 TEST_F(CutShortBuildTest, PlayAndShowCycleTheBuiltFrames) {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "animation_fixture.h"
 #include "animation_gifs.h"
-#include "animation_rig.h"
 #include "tests/support/ucanigif_internals.h"
 
 namespace anigif::testing {
@@ -17,7 +17,7 @@ namespace {
 
 using Internals = ucAniGIFInternals;
 
-class TimerBindingTest : public ::testing::Test {
+class TimerBindingTest : public AnimationTest {
  protected:
   void SetUp() override { ASSERT_EQ(animate::BindingObjectCount(), 0u); }
   void TearDown() override {
@@ -25,10 +25,6 @@ class TimerBindingTest : public ::testing::Test {
     EXPECT_EQ(animate::LiveBindingCount(), 0u);
     EXPECT_EQ(animate::BindingObjectCount(), 0u);
   }
-
-  user::VirtualClockLoop loop;
-  Rig rig{loop};
-  ucAniGIF& c() { return *rig.control; }
 };
 
 TEST_F(TimerBindingTest, NoBindingBeforeTheFirstTimerStart) {
@@ -114,7 +110,7 @@ TEST_F(TimerBindingTest, EnvironmentCheckHasNothingToInstall) {
 }
 
 TEST_F(TimerBindingTest, AnotherTargetIsCalledThroughThisControlsTimer) {
-  Rig other(loop);
+  ControlRig other(loop, 16, 16);
   other.control->DelayAnimation(2);
   ASSERT_TRUE(other.Load(SolidFramesGif({100, 100, 100})));
   loop.Advance(20);
@@ -130,7 +126,7 @@ TEST_F(TimerBindingTest, AnotherTargetIsCalledThroughThisControlsTimer) {
   EXPECT_TRUE(rig.log.events.empty());
   EXPECT_EQ(other.control->CurrentFrame(), 2);
   ASSERT_EQ(other.log.events.size(), 1u);
-  EXPECT_EQ(other.log.events[0], Frame(1, true, 120));
+  EXPECT_EQ(other.log.events[0], FrameChangedEvent(1, true, 120));
   Internals::FreeCallbackThunk(c());
 }
 
@@ -209,7 +205,7 @@ TEST_F(TimerBindingTest, NoContainerWindowLeavesTheAnimationStopped) {
 TEST_F(TimerBindingTest, AWindowThatRefusesTimersFailsTheProbe) {
   // Destroyed only after the rig exists, so no window made since can take its address.
   user::HWND gone = user::CreateWindowHandle(loop);
-  Rig shared(loop, 16, 16, gone);
+  ControlRig shared(loop, 16, 16, gone);
   user::DestroyWindowHandle(gone);
   shared.control->DelayAnimation(0);
   ASSERT_TRUE(shared.Load(SolidFramesGif({100, 100})));

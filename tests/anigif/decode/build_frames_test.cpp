@@ -184,23 +184,24 @@ TEST_F(BuildTest, SingleFrameAtRunTime) {
   EXPECT_EQ(v.width, 6);
   EXPECT_EQ(v.height, 4);
   EXPECT_EQ(c().CanvasData().Bitmap, nullptr);
-  EXPECT_EQ(loop.ArmedTimerCount(), 0u);
+  EXPECT_EQ(rig.loop.ArmedTimerCount(), 0u);
   EXPECT_EQ(c().Action(), 0);
-  EXPECT_EQ(log.frameChanged, (std::vector<std::pair<int32_t, bool>>{{1, false}}));
+  EXPECT_EQ(rig.log.FrameChanges(), (std::vector<std::pair<int32_t, bool>>{{1, false}}));
   EXPECT_FALSE(c().Buffer().HasStorage());
 }
 
 TEST_F(BuildTest, SingleFrameWithAHeldAnimationRaisesFrameChangedTwice) {
   for (int32_t delay : {2, 3}) {
-    log.frameChanged.clear();
+    rig.log.Clear();
     ASSERT_EQ(Load(Gif({{0, 0, 4, 4}}), delay), 1);
-    EXPECT_EQ(log.frameChanged, (std::vector<std::pair<int32_t, bool>>{{1, false}, {1, false}}));
-    EXPECT_EQ(loop.ArmedTimerCount(), 0u);
+    EXPECT_EQ(rig.log.FrameChanges(),
+              (std::vector<std::pair<int32_t, bool>>{{1, false}, {1, false}}));
+    EXPECT_EQ(rig.loop.ArmedTimerCount(), 0u);
   }
 }
 
 TEST_F(BuildTest, DesignModeBuildsFrameOneOnlyAndKeepsTheStream) {
-  host.SetUserMode(false);
+  rig.host.SetUserMode(false);
   std::vector<FrameDef> frames(10, FrameDef{0, 0, 8, 8});
   frames[0].w = 3;
   frames[0].h = 5;
@@ -217,24 +218,24 @@ TEST_F(BuildTest, DesignModeBuildsFrameOneOnlyAndKeepsTheStream) {
   EXPECT_EQ(c().Buffer().storage(), bytes);
   EXPECT_TRUE(Internals::Spans(c()).Empty());
   EXPECT_FALSE(Internals::FrameGif(c()).HasStorage());
-  EXPECT_EQ(loop.ArmedTimerCount(), 0u);
-  loop.Advance(1000);
+  EXPECT_EQ(rig.loop.ArmedTimerCount(), 0u);
+  rig.loop.Advance(1000);
   EXPECT_EQ(c().BuiltFrames(), 1);
-  EXPECT_TRUE(log.frameChanged.empty());
+  EXPECT_TRUE(rig.log.FrameChanges().empty());
   EXPECT_EQ(StripBlock(0, 3, 5), Pattern(3, 5, 1));
 }
 
 TEST_F(BuildTest, ADesignModeLoadRaisesNoFrameChanged) {
   // Only a running program hears about frames; a designer shows frame 1 quietly.
-  host.SetUserMode(false);
+  rig.host.SetUserMode(false);
   for (int frames : {1, 3}) {
     for (int32_t delay : {0, 1, 2, 3}) {
       SCOPED_TRACE(frames * 10 + delay);
-      log.frameChanged.clear();
+      rig.log.Clear();
       ASSERT_EQ(Load(Gif(std::vector<FrameDef>(static_cast<size_t>(frames))), delay), frames);
-      loop.Advance(100);
-      EXPECT_TRUE(log.frameChanged.empty());
-      EXPECT_EQ(host.PaintCount(), 0);
+      rig.loop.Advance(100);
+      EXPECT_TRUE(rig.log.FrameChanges().empty());
+      EXPECT_EQ(rig.host.PaintCount(), 0);
     }
   }
 }
@@ -305,8 +306,8 @@ TEST_F(BuildTest, ImmediateCourseBuildsEverythingAndStartsTheTimer) {
   EXPECT_TRUE(Internals::Spans(c()).Empty());
   EXPECT_FALSE(Internals::FrameGif(c()).HasStorage());
   EXPECT_EQ(c().Action(), 1);
-  EXPECT_EQ(loop.ArmedTimerCount(), 1u);
-  EXPECT_EQ(loop.NextDue(), std::optional<uint64_t>(700));
+  EXPECT_EQ(rig.loop.ArmedTimerCount(), 1u);
+  EXPECT_EQ(rig.loop.NextDue(), std::optional<uint64_t>(700));
 }
 
 TEST_F(BuildTest, DeferredCourseBuildsFrameOneFirstAndTheRest20msLater) {
@@ -318,9 +319,9 @@ TEST_F(BuildTest, DeferredCourseBuildsFrameOneFirstAndTheRest20msLater) {
   EXPECT_EQ(Internals::MirroredValue(c()) & kFirstFrameMirrored, kFirstFrameMirrored);
   EXPECT_EQ(c().Mirrored(), 0x20);  // the property shows the marker while the build waits
   EXPECT_EQ(StripBlock(0, 8, 8), Pattern(8, 8, 1));
-  loop.Advance(19);
+  rig.loop.Advance(19);
   EXPECT_EQ(c().BuiltFrames(), 1);
-  loop.Advance(1);
+  rig.loop.Advance(1);
   EXPECT_EQ(c().BuiltFrames(), 3);
   EXPECT_EQ(Internals::MirroredValue(c()), 0);
   EXPECT_FALSE(c().Buffer().HasStorage());
@@ -332,8 +333,8 @@ TEST_F(BuildTest, DeferredCourseBuildsFrameOneFirstAndTheRest20msLater) {
 
 TEST_F(BuildTest, DeferredBuildDrawsIndexesAfterThePainterLoadedRealColours) {
   ASSERT_EQ(Load(Gif({{}, {}, {0, 0, 8, 8, 1, std::nullopt, true}}), 1), 3);
-  host.Paint();  // frame 1's own colours go into the strip's table
-  loop.Advance(20);
+  rig.host.Paint();  // frame 1's own colours go into the strip's table
+  rig.loop.Advance(20);
   ASSERT_EQ(c().BuiltFrames(), 3);
   EXPECT_EQ(StripBlock(8, 8, 8), Pattern(8, 8, 2));
   EXPECT_EQ(StripBlock(16, 8, 8), Pattern(8, 8, 3));
@@ -341,12 +342,12 @@ TEST_F(BuildTest, DeferredBuildDrawsIndexesAfterThePainterLoadedRealColours) {
 
 TEST_F(BuildTest, DeferredCourseWithAHeldAnimationRaisesFrameChangedInstead) {
   ASSERT_EQ(Load(Gif({{}, {}}), 2), 2);
-  EXPECT_TRUE(log.frameChanged.empty());
-  loop.Advance(20);
+  EXPECT_TRUE(rig.log.FrameChanges().empty());
+  rig.loop.Advance(20);
   EXPECT_EQ(c().BuiltFrames(), 2);
-  EXPECT_EQ(log.frameChanged, (std::vector<std::pair<int32_t, bool>>{{1, false}}));
+  EXPECT_EQ(rig.log.FrameChanges(), (std::vector<std::pair<int32_t, bool>>{{1, false}}));
   EXPECT_EQ(c().Action(), 0);
-  EXPECT_EQ(loop.ArmedTimerCount(), 0u);
+  EXPECT_EQ(rig.loop.ArmedTimerCount(), 0u);
 }
 
 TEST_F(BuildTest, MirroredFramesAreFlippedOnceAcrossADeferredBuild) {
@@ -355,7 +356,7 @@ TEST_F(BuildTest, MirroredFramesAreFlippedOnceAcrossADeferredBuild) {
   ASSERT_EQ(Load(Gif(frames), 1), 3);
   EXPECT_EQ(StripBlock(0, 5, 8), Mirror(Pattern(5, 8, 1), 5, 8));
   EXPECT_EQ(c().FrameTable()(1).Left, 7 - 5);  // the logical width is 7
-  loop.Advance(20);
+  rig.loop.Advance(20);
   ASSERT_EQ(c().BuiltFrames(), 3);
   EXPECT_EQ(c().Mirrored(), 1);
   EXPECT_EQ(StripBlock(0, 5, 8), Mirror(Pattern(5, 8, 1), 5, 8));
@@ -375,7 +376,7 @@ TEST_F(BuildTest, ALoadDuringTheDeferredBuildDropsTheFirstFrameMarker) {
 }
 
 TEST_F(BuildTest, WithoutAContainerWindowTheDeferredFramesAreBuiltAtOnce) {
-  host.SetHasContainerWindow(false);
+  rig.host.SetHasContainerWindow(false);
   ASSERT_EQ(Load(Gif({{}, {}, {}}), 1), 3);
   EXPECT_EQ(c().BuiltFrames(), 3);
   EXPECT_EQ(StripBlock(16, 8, 8), Pattern(8, 8, 3));
@@ -398,8 +399,8 @@ TEST_F(BuildTest, ClearGifReleasesEveryGdiObject) {
   ASSERT_EQ(Load(Gif({{0, 0, 4, 8, 1}, {0, 0, 8, 8, 2, uint8_t{3}}}), 0), 2);
   ASSERT_NE(c().CanvasData().MaskBitmap, nullptr);
   EXPECT_GT(Delta().total(), 0);
-  host.Paint();
-  loop.Advance(200);  // a few frames drawn through the canvas
+  rig.host.Paint();
+  rig.loop.Advance(200);  // a few frames drawn through the canvas
   c().ClearGif();
   EXPECT_EQ(Delta().total(), 0);
   EXPECT_EQ(c().Strip().DC, nullptr);
@@ -415,29 +416,29 @@ TEST_F(BuildTest, ClearGifReleasesEveryGdiObject) {
   EXPECT_TRUE(c().ColorTableData().Entries.empty());
   EXPECT_EQ(c().ColorTableData().Slot, 0);
   EXPECT_EQ(Internals::ThunkBlock(c()), 0u);
-  EXPECT_EQ(loop.ArmedTimerCount(), 0u);
+  EXPECT_EQ(rig.loop.ArmedTimerCount(), 0u);
 }
 
 TEST_F(BuildTest, DestroyingTheControlMidBuildReleasesEverything) {
   ASSERT_EQ(Load(Gif({{0, 0, 4, 8, 1}, {0, 0, 8, 8, 3, uint8_t{3}}}), 1), 2);
   ASSERT_EQ(c().BuiltFrames(), 1);
-  control.reset();
+  rig.control.reset();
   EXPECT_EQ(Delta().total(), 0);
-  EXPECT_EQ(loop.ArmedTimerCount(), 0u);
-  loop.Advance(100);
+  EXPECT_EQ(rig.loop.ArmedTimerCount(), 0u);
+  rig.loop.Advance(100);
 }
 
 TEST_F(BuildTest, ASecondLoadStopsTheOldTimerAndReplacesTheSurfaces) {
   ASSERT_EQ(Load(Gif({{0, 0, 4, 8, 1}, {0, 0, 8, 8, 2, uint8_t{3}}}), 0), 2);
   const gdi::LiveCounts first = Delta();
   const uint64_t generation = Internals::Generation(c());
-  loop.Advance(15);
+  rig.loop.Advance(15);
   ASSERT_EQ(Load(Gif({{0, 0, 8, 8, 1, std::nullopt, false, false, 30}, {}, {}}), 0), 3);
   EXPECT_GT(Internals::Generation(c()), generation);
   EXPECT_EQ(Delta().dcs, 2);  // strip and canvas, no more
   EXPECT_LE(Delta().bitmaps, first.bitmaps);
-  EXPECT_EQ(loop.ArmedTimerCount(), 1u);
-  EXPECT_EQ(loop.NextDue(), std::optional<uint64_t>(loop.Now() + 300));
+  EXPECT_EQ(rig.loop.ArmedTimerCount(), 1u);
+  EXPECT_EQ(rig.loop.NextDue(), std::optional<uint64_t>(rig.loop.Now() + 300));
 }
 
 // ---- Streams that must not be built as they say ----
@@ -535,8 +536,8 @@ TEST_F(BuildTest, FramesOfWidthOrHeightZeroBuildAsEmptyAreas) {
   EXPECT_EQ(c().FrameTable()(4).StripY, 0);
   EXPECT_EQ(FrameBlock(1), Pattern(10, 8, 1));  // the empty frames drew nothing over it
   EXPECT_EQ(FrameBlock(4), Pattern(6, 8, 4));
-  host.Paint();
-  loop.Advance(500);  // plays through the empty frames
+  rig.host.Paint();
+  rig.loop.Advance(500);  // plays through the empty frames
 }
 
 TEST_F(BuildTest, AGifWhoseOnlyFrameIsEmptyStillLoads) {
@@ -546,7 +547,7 @@ TEST_F(BuildTest, AGifWhoseOnlyFrameIsEmptyStillLoads) {
     g.Header(4, 4, testsupport::GrayTable(2)).SolidImage(0, 0, w, h).Trailer();
     ASSERT_EQ(Load(g.Bytes(), 1), 1);
     EXPECT_EQ(StripView().width, std::max<int>(w, 1));
-    host.Paint();
+    rig.host.Paint();
   }
 }
 
@@ -580,8 +581,8 @@ TEST_F(BuildTest, AFrameCutOffByTheEndOfTheStreamKeepsTheRowsThatDecoded) {
     EXPECT_EQ(FrameBlock(1), Pattern(8, 8, 1));
     EXPECT_EQ(FrameBlock(2), Pattern(8, 8, 2));
     partial = partial || (rows > 0 && rows < 8);
-    host.Paint();
-    loop.Advance(300);
+    rig.host.Paint();
+    rig.loop.Advance(300);
   }
   EXPECT_TRUE(partial);
   ASSERT_EQ(Load(g.Truncated(end), 0), 3);  // only the trailer missing
@@ -614,7 +615,7 @@ TEST_F(BuildTest, LzwDataThatEndsPartWayKeepsTheRowsBeforeIt) {
 }
 
 TEST_F(BuildTest, MoreImagesThanTheFrameCounterStopAtTheLastCountable) {
-  host.SetUserMode(false);  // design mode builds frame 1 only
+  rig.host.SetUserMode(false);  // design mode builds frame 1 only
   GifBuilder g;
   g.Header(1, 1, testsupport::GrayTable(2));
   for (int i = 0; i < 32770; ++i) g.SolidImage(0, 0, 1, 1, static_cast<uint8_t>(i & 1));

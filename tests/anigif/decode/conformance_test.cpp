@@ -138,7 +138,7 @@ TEST_F(ConformanceTest, FrameAndLoopCountsOfEverySuiteCase) {
         frameDiff != FrameDifferences().end() ? frameDiff->second.frames : conf.frames;
     const int32_t n = Load(bytes, 2);
     EXPECT_EQ(n, frames);
-    loop.Advance(20);  // the deferred build
+    rig.loop.Advance(20);  // the deferred build
     EXPECT_EQ(c().FrameCount(), frames);
     if (frames == 0) {
       EXPECT_EQ(Delta().total(), 0);
@@ -153,7 +153,7 @@ TEST_F(ConformanceTest, FrameAndLoopCountsOfEverySuiteCase) {
                           : std::pair<int, int>{conf.width, conf.height};
     EXPECT_EQ(c().ImageInfo().Width, size.first);
     EXPECT_EQ(c().ImageInfo().Height, size.second);
-    host.Paint();
+    rig.host.Paint();
   }
   EXPECT_GT(cases, 80);
   c().ClearGif();

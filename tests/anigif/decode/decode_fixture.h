@@ -1,17 +1,14 @@
 #pragma once
-// A control at run time on the headless host, white-box access to the load
-// pipeline's members, an event log and readers of the frame strip.
+// White-box access to the load pipeline's members, and a fixture of a control
+// on the shared rig with readers of its frame strip.
 #include <gtest/gtest.h>
 
-#include <functional>
-#include <memory>
 #include <utility>
 #include <vector>
 
 #include "anigif/surface/ucAniGIF.h"
 #include "platform/gdi/gdi.h"
-#include "platform/headless/headless_host.h"
-#include "platform/user/virtual_clock_loop.h"
+#include "tests/support/control_rig.h"
 
 namespace anigif {
 
@@ -33,17 +30,6 @@ namespace decode_test {
 
 using Internals = ucAniGIFDecodeInternals;
 
-struct EventLog : ucAniGIFEvents {
-  std::vector<std::pair<int32_t, bool>> frameChanged;
-  int loopsEnded = 0;
-  std::function<void(int32_t)> onFrameChanged;
-  void FrameChanged(int32_t FrameIndex, bool& viaTimer) override {
-    frameChanged.emplace_back(FrameIndex, viaTimer);
-    if (onFrameChanged) onFrameChanged(FrameIndex);
-  }
-  void LoopsEnded() override { ++loopsEnded; }
-};
-
 class ControlFixture : public ::testing::Test {
  protected:
   void SetUp() override { baseline = gdi::GetLiveCounts(); }
@@ -55,7 +41,7 @@ class ControlFixture : public ::testing::Test {
     return c().LoadGifBuffer();
   }
 
-  ucAniGIF& c() { return *control; }
+  ucAniGIF& c() { return rig.c(); }
 
   gdi::DibView StripView() {
     gdi::DibView v;
@@ -87,10 +73,7 @@ class ControlFixture : public ::testing::Test {
             now.pens - baseline.pens, now.regions - baseline.regions};
   }
 
-  user::VirtualClockLoop loop;
-  headless::HeadlessHost host{loop, 64, 64};
-  EventLog log;
-  std::unique_ptr<ucAniGIF> control = std::make_unique<ucAniGIF>(host, &log);
+  testsupport::ControlRig rig{64, 64};
   gdi::LiveCounts baseline;
 };
 

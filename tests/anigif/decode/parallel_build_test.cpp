@@ -95,7 +95,7 @@ class ParallelBuild : public ControlFixture {
     SetParallelDecodeFromPixels(threads ? 0 : std::numeric_limits<int64_t>::max());
     Outcome o;
     o.loaded = Load(gif, delayAnimation);
-    loop.Advance(100);  // a deferred build's timer
+    rig.loop.Advance(100);  // a deferred build's timer
     o.built = c().BuiltFrames();
     for (int32_t k = 1; k <= c().FrameCount(); ++k) o.frames.push_back(c().FrameTable()(k));
     if (c().Strip().Bitmap != nullptr) {
@@ -149,7 +149,7 @@ class TooWideHost final : public testsupport::ForwardingHost {
 // frame 1 is built still fails the load and leaves nothing behind.
 TEST_F(ParallelBuild, AFailureOnceFrameOneIsBuiltFailsTheLoadAndLeavesNothing) {
   const std::vector<uint8_t> gif = Mixed().Bytes();
-  headless::HeadlessHost inner(loop, 64, 64);
+  headless::HeadlessHost inner(rig.loop, 64, 64);
   TooWideHost tooWide(inner);
   const gdi::LiveCounts before = gdi::GetLiveCounts();
   {

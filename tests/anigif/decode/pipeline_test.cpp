@@ -21,7 +21,26 @@ std::vector<uint8_t> Frames(int n, uint16_t loops = 0) {
   return g.Bytes();
 }
 
-using PipelineTest = ControlFixture;
+// A FrameChanged handler that fails with the error a host raises.
+void FailingHandler(int32_t, bool) {
+  throw vb::RuntimeError(5, "host", "Invalid procedure call");
+}
+
+class PipelineTest : public ControlFixture {
+ protected:
+  // The first FrameChanged loads a GIF of three frames in place of the one
+  // loading, built at once; then, with thenFail, the handler fails.
+  void ReloadFromTheFirstFrameChanged(bool thenFail) {
+    rig.log.onFrameChanged = [this, thenFail, reloaded = false](int32_t, bool) mutable {
+      if (reloaded) return;
+      reloaded = true;
+      Internals::SetBuffer(c(), Frames(3));
+      c().DelayAnimation(0);
+      EXPECT_EQ(c().LoadGifBuffer(), 3);
+      if (thenFail) FailingHandler(0, false);
+    };
+  }
+};
 
 void ExpectEmpty(ucAniGIF& c) {
   EXPECT_EQ(c.FrameCount(), 0);
@@ -37,7 +56,7 @@ void ExpectEmpty(ucAniGIF& c) {
 TEST_F(PipelineTest, ABufferWithoutStorageFails) {
   EXPECT_EQ(c().LoadGifBuffer(), 0);
   ExpectEmpty(c());
-  EXPECT_TRUE(log.frameChanged.empty());
+  EXPECT_TRUE(rig.log.FrameChanges().empty());
 }
 
 TEST_F(PipelineTest, StreamsThatAreNotGifsFail) {
@@ -48,7 +67,7 @@ TEST_F(PipelineTest, StreamsThatAreNotGifsFail) {
     ExpectEmpty(c());
   }
   EXPECT_EQ(Delta().total(), 0);
-  EXPECT_TRUE(log.frameChanged.empty());
+  EXPECT_TRUE(rig.log.FrameChanges().empty());
 }
 
 TEST_F(PipelineTest, ARefusedStreamKeepsWhatTheParserStoredInImageInfo) {
@@ -69,14 +88,14 @@ TEST_F(PipelineTest, ARefusedStreamKeepsWhatTheParserStoredInImageInfo) {
   EXPECT_EQ(c().ImageInfo().ScaleX, 0.0f);
   EXPECT_EQ(c().ImageInfo().ScaleY, 0.0f);
   EXPECT_EQ(Delta().total(), 0);
-  EXPECT_EQ(loop.ArmedTimerCount(), 0u);
+  EXPECT_EQ(rig.loop.ArmedTimerCount(), 0u);
   EXPECT_FALSE(Internals::FrameGif(c()).HasStorage());
 }
 
 TEST_F(PipelineTest, AFullLoadAtRunTimeReleasesTheStreamAndDesignModeKeepsIt) {
   ASSERT_EQ(Load(Frames(2), 0), 2);
   EXPECT_FALSE(c().Buffer().HasStorage());
-  host.SetUserMode(false);
+  rig.host.SetUserMode(false);
   const auto bytes = Frames(2);
   ASSERT_EQ(Load(bytes, 0), 2);
   EXPECT_EQ(c().Buffer().storage(), bytes);
@@ -84,11 +103,11 @@ TEST_F(PipelineTest, AFullLoadAtRunTimeReleasesTheStreamAndDesignModeKeepsIt) {
 
 TEST_F(PipelineTest, OneFrameAtRunTimeRaisesFrameChangedOnceAfterTheLoad) {
   ASSERT_EQ(Load(Frames(1), 1), 1);
-  EXPECT_EQ(log.frameChanged, (std::vector<std::pair<int32_t, bool>>{{1, false}}));
-  EXPECT_GE(host.PaintCount(), 1);
-  loop.Advance(1000);
-  EXPECT_EQ(log.frameChanged.size(), 1u);
-  EXPECT_EQ(log.loopsEnded, 0);
+  EXPECT_EQ(rig.log.FrameChanges(), (std::vector<std::pair<int32_t, bool>>{{1, false}}));
+  EXPECT_GE(rig.host.PaintCount(), 1);
+  rig.loop.Advance(1000);
+  EXPECT_EQ(rig.log.FrameChanges().size(), 1u);
+  EXPECT_EQ(rig.log.LoopsEndedCount(), 0);
 }
 
 TEST_F(PipelineTest, ClearGifReleasesTheCacheAndBumpsTheGeneration) {
@@ -148,45 +167,30 @@ TEST_F(PipelineTest, CopyGifBytesOutsideTheArraysIsError9AndCopiesNothing) {
 // ---- Handlers that re-enter ----
 
 TEST_F(PipelineTest, AHandlerThatDestroysTheControlDuringTheLoadEndsItSafely) {
-  log.onFrameChanged = [&](int32_t) { control.reset(); };
+  rig.log.onFrameChanged = [&](int32_t, bool) { rig.control.reset(); };
   ucAniGIF& doomed = c();
   doomed.DelayAnimation(2);  // the completion raises FrameChanged
   Internals::SetBuffer(doomed, Frames(1));
   EXPECT_EQ(doomed.LoadGifBuffer(), 1);
-  EXPECT_EQ(control, nullptr);
-  EXPECT_EQ(log.frameChanged.size(), 1u);
+  EXPECT_EQ(rig.control, nullptr);
+  EXPECT_EQ(rig.log.FrameChanges().size(), 1u);
   EXPECT_EQ(Delta().total(), 0);
 }
 
 TEST_F(PipelineTest, AHandlerThatLoadsAnotherGifLeavesThatOneInPlace) {
-  bool reloaded = false;
-  log.onFrameChanged = [&](int32_t) {
-    if (reloaded) return;
-    reloaded = true;
-    Internals::SetBuffer(c(), Frames(3));
-    c().DelayAnimation(0);
-    EXPECT_EQ(c().LoadGifBuffer(), 3);
-  };
+  ReloadFromTheFirstFrameChanged(false);
   ASSERT_EQ(Load(Frames(1), 2), 1);
   EXPECT_EQ(c().FrameCount(), 3);
   EXPECT_EQ(c().BuiltFrames(), 3);
   EXPECT_EQ(c().Action(), 1);
   // The outer load raised nothing for the GIF that replaced its own.
-  EXPECT_EQ(log.frameChanged.size(), 1u);
+  EXPECT_EQ(rig.log.FrameChanges().size(), 1u);
 }
 
 TEST_F(PipelineTest, AHandlerThatLoadsAnotherGifAndThenFailsLeavesThatOneInPlace) {
   // The error fails the outer build, but what failed is a load that is no
   // longer the control's: its failure steps must not clear the new GIF.
-  bool reloaded = false;
-  log.onFrameChanged = [&](int32_t) {
-    if (reloaded) return;
-    reloaded = true;
-    Internals::SetBuffer(c(), Frames(3));
-    c().DelayAnimation(0);
-    EXPECT_EQ(c().LoadGifBuffer(), 3);
-    throw vb::RuntimeError(5, "host", "Invalid procedure call");
-  };
+  ReloadFromTheFirstFrameChanged(true);
   EXPECT_EQ(Load(Frames(1), 2), 0);
   EXPECT_EQ(c().FrameCount(), 3);
   EXPECT_EQ(c().BuiltFrames(), 3);
@@ -195,7 +199,7 @@ TEST_F(PipelineTest, AHandlerThatLoadsAnotherGifAndThenFailsLeavesThatOneInPlace
 }
 
 TEST_F(PipelineTest, AnErrorFromTheLastFrameChangedHandlerDoesNotFailTheLoad) {
-  log.onFrameChanged = [](int32_t) { throw vb::RuntimeError(5, "host", "Invalid procedure call"); };
+  rig.log.onFrameChanged = FailingHandler;
   ASSERT_EQ(Load(Frames(1), 1), 1);
   EXPECT_EQ(c().FrameCount(), 1);
   EXPECT_NE(c().Strip().Bitmap, nullptr);
@@ -204,7 +208,7 @@ TEST_F(PipelineTest, AnErrorFromTheLastFrameChangedHandlerDoesNotFailTheLoad) {
 TEST_F(PipelineTest, AnErrorFromAHandlerInsideTheBuildFailsTheLoad) {
   // With DelayAnimation 2 the single-pass completion raises FrameChanged
   // inside the build; an error there fails the build, and so the load.
-  log.onFrameChanged = [](int32_t) { throw vb::RuntimeError(5, "host", "Invalid procedure call"); };
+  rig.log.onFrameChanged = FailingHandler;
   EXPECT_EQ(Load(Frames(1), 2), 0);
   ExpectEmpty(c());
   EXPECT_EQ(Delta().total(), 0);

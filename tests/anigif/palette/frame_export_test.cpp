@@ -2,9 +2,10 @@
 
 #include "platform/picture/picture.h"
 #include "tests/anigif/palette/gif_decoders.h"
-#include "tests/anigif/palette/hosted_control.h"
+#include "tests/anigif/palette/palette_gifs.h"
 #include "tests/anigif/palette/palette_internals.h"
 #include "tests/anigif/palette/strip_pixels.h"
+#include "tests/support/control_rig.h"
 
 namespace anigif {
 namespace {
@@ -12,27 +13,27 @@ namespace {
 using palette_test::DecodedImage;
 using palette_test::DecodeWithGiflib;
 using palette_test::FramePattern;
-using palette_test::HostedControl;
+using testsupport::ControlRig;
 
 // The 256 colours an export of `slot` must carry: the slot's colours as
 // red, green, blue, then black.
-std::array<uint32_t, 256> ExportedTable(const HostedControl& h, int32_t slot) {
+std::array<uint32_t, 256> ExportedTable(const ControlRig& h, int32_t slot) {
   std::array<uint32_t, 256> t{};
-  const std::vector<int32_t> colors = h.SlotColors(slot);
+  const std::vector<int32_t> colors = palette_test::SlotColors(h.c(), slot);
   for (size_t i = 0; i < colors.size() && i < 256; ++i)
     t[i] = static_cast<uint32_t>(colors[i]) & 0xFFFFFF;
   return t;
 }
 
-DecodedImage ExportCurrent(HostedControl& h) {
-  const picture::PicturePtr pic = h.control.AnimatedGIF();
+DecodedImage ExportCurrent(ControlRig& h) {
+  const picture::PicturePtr pic = h.control->AnimatedGIF();
   if (!pic) {
-    ADD_FAILURE() << "no picture for frame " << h.control.CurrentFrame();
+    ADD_FAILURE() << "no picture for frame " << h.control->CurrentFrame();
     return {};
   }
   const auto decoded = DecodeWithGiflib(pic->SourceBytes());
   if (!decoded) {
-    ADD_FAILURE() << "giflib refused the export of frame " << h.control.CurrentFrame();
+    ADD_FAILURE() << "giflib refused the export of frame " << h.control->CurrentFrame();
     return {};
   }
   EXPECT_EQ(pic->PixelWidth(), decoded->width);
@@ -41,9 +42,9 @@ DecodedImage ExportCurrent(HostedControl& h) {
 }
 
 // Steps the paused animation on to frame k.
-void ShowFrame(HostedControl& h, int32_t k) {
-  for (int guard = 0; h.control.CurrentFrame() != k && guard < 1000; ++guard) h.control.Action(3);
-  ASSERT_EQ(h.control.CurrentFrame(), k);
+void ShowFrame(ControlRig& h, int32_t k) {
+  for (int guard = 0; h.control->CurrentFrame() != k && guard < 1000; ++guard) h.control->Action(3);
+  ASSERT_EQ(h.control->CurrentFrame(), k);
 }
 
 std::vector<uint8_t> FlipRows(const std::vector<uint8_t>& p, int w, int h, bool horizontal,
@@ -60,18 +61,18 @@ std::vector<uint8_t> FlipRows(const std::vector<uint8_t>& p, int w, int h, bool 
 }
 
 TEST(FrameExport, NothingLoadedGivesNoPicture) {
-  HostedControl h;
+  ControlRig h;
   const int live = picture::LivePictureCount();
-  EXPECT_EQ(h.control.AnimatedGIF(), nullptr);
-  ASSERT_FALSE(h.Load({'G', 'I', 'F', '8', '9', 'a'}));
-  EXPECT_EQ(h.control.AnimatedGIF(), nullptr);
+  EXPECT_EQ(h.control->AnimatedGIF(), nullptr);
+  ASSERT_FALSE(h.Load({'G', 'I', 'F', '8', '9', 'a'}, 0));
+  EXPECT_EQ(h.control->AnimatedGIF(), nullptr);
   EXPECT_EQ(picture::LivePictureCount(), live);
 }
 
 TEST(FrameExport, EveryFrameExportsItsOwnPixelsAndItsSlotsColours) {
-  HostedControl h;
-  ASSERT_TRUE(h.Load(palette_test::ThreeFrameGif()));
-  h.control.Action(2);
+  ControlRig h;
+  ASSERT_TRUE(h.Load(palette_test::ThreeFrameGif(), 0));
+  h.control->Action(2);
   for (int32_t k = 1; k <= 3; ++k) {
     SCOPED_TRACE("frame " + std::to_string(k));
     ShowFrame(h, k);
@@ -90,20 +91,20 @@ TEST(FrameExport, EveryReadMakesANewPictureThatOutlivesTheControl) {
   picture::PicturePtr first, second;
   std::vector<uint8_t> stripFrame;
   {
-    HostedControl h;
-    ASSERT_TRUE(h.Load(palette_test::ThreeFrameGif()));
-    h.control.Action(2);
-    first = h.control.AnimatedGIF();
-    second = h.control.AnimatedGIF();
+    ControlRig h;
+    ASSERT_TRUE(h.Load(palette_test::ThreeFrameGif(), 0));
+    h.control->Action(2);
+    first = h.control->AnimatedGIF();
+    second = h.control->AnimatedGIF();
     ASSERT_TRUE(first && second);
     EXPECT_NE(first.get(), second.get());
     EXPECT_EQ(first->SourceBytes(), second->SourceBytes());
     EXPECT_EQ(picture::LivePictureCount(), live + 2);
-    stripFrame = palette_test::StripFramePixels(h.control, 1);
+    stripFrame = palette_test::StripFramePixels(h.c(), 1);
     // Later changes of the control leave the picture as it was.
-    ASSERT_TRUE(h.control.SetPalette(0, vb::LongArray::OneDim(0, 255)));
-    h.control.Mirrored(3);
-    ASSERT_TRUE(h.Load(palette_test::NoGlobalTableGif()));
+    ASSERT_TRUE(h.control->SetPalette(0, vb::LongArray::OneDim(0, 255)));
+    h.control->Mirrored(3);
+    ASSERT_TRUE(h.Load(palette_test::NoGlobalTableGif(), 0));
   }
   const auto d = DecodeWithGiflib(first->SourceBytes());
   ASSERT_TRUE(d);
@@ -117,11 +118,11 @@ TEST(FrameExport, EveryReadMakesANewPictureThatOutlivesTheControl) {
 TEST(FrameExport, MirroredFramesExportMirrored) {
   for (int32_t m = 1; m <= 3; ++m) {
     SCOPED_TRACE("Mirrored " + std::to_string(m));
-    HostedControl h;
-    ASSERT_TRUE(h.Load(palette_test::ThreeFrameGif()));
-    h.control.Action(2);
-    h.control.Mirrored(m);
-    ASSERT_EQ(h.control.Mirrored(), m);
+    ControlRig h;
+    ASSERT_TRUE(h.Load(palette_test::ThreeFrameGif(), 0));
+    h.control->Action(2);
+    h.control->Mirrored(m);
+    ASSERT_EQ(h.control->Mirrored(), m);
     for (int32_t k = 1; k <= 3; ++k) {
       ShowFrame(h, k);
       const DecodedImage d = ExportCurrent(h);
@@ -133,19 +134,19 @@ TEST(FrameExport, MirroredFramesExportMirrored) {
 }
 
 TEST(FrameExport, CarriesSetPaletteColoursAndAfterRestoreTheLoadedOnes) {
-  HostedControl h;
-  ASSERT_TRUE(h.Load(palette_test::ThreeFrameGif()));
-  h.control.Action(2);
+  ControlRig h;
+  ASSERT_TRUE(h.Load(palette_test::ThreeFrameGif(), 0));
+  h.control->Action(2);
   const auto loadedGlobal = ExportedTable(h, 0);
   const auto loadedLocal = ExportedTable(h, 1);
-  ASSERT_TRUE(h.control.CacheColorTables());
+  ASSERT_TRUE(h.control->CacheColorTables());
 
   vb::LongArray global = vb::LongArray::OneDim(0, 255);
   for (int32_t i = 0; i < 256; ++i) global(i) = static_cast<int32_t>(0xFF000000u | (i * 0x010203u));
   vb::LongArray local = vb::LongArray::OneDim(1, 4);
   for (int32_t i = 1; i <= 4; ++i) local(i) = 0x00ABCD00 + i;
-  ASSERT_TRUE(h.control.SetPalette(0, global));
-  ASSERT_TRUE(h.control.SetPalette(2, local));
+  ASSERT_TRUE(h.control->SetPalette(0, global));
+  ASSERT_TRUE(h.control->SetPalette(2, local));
 
   ShowFrame(h, 1);
   DecodedImage d = ExportCurrent(h);
@@ -157,7 +158,7 @@ TEST(FrameExport, CarriesSetPaletteColoursAndAfterRestoreTheLoadedOnes) {
   for (int32_t i = 0; i < 4; ++i) EXPECT_EQ(d.colors[static_cast<size_t>(i)], 0xABCD00u + i + 1);
   EXPECT_EQ(d.colors[4], 0u);
 
-  ASSERT_TRUE(h.control.RestoreColorTables(false));
+  ASSERT_TRUE(h.control->RestoreColorTables(false));
   EXPECT_EQ(ExportCurrent(h).colors, loadedLocal);
   ShowFrame(h, 3);
   EXPECT_EQ(ExportCurrent(h).colors, loadedGlobal);
@@ -175,15 +176,15 @@ TEST(FrameExport, TransparentFrameKeepsItsIndexAndSaysSo) {
     g.Image(s);
   }
   g.Trailer();
-  HostedControl h;
-  ASSERT_TRUE(h.Load(g.Bytes()));
-  h.control.Action(2);
+  ControlRig h;
+  ASSERT_TRUE(h.Load(g.Bytes(), 0));
+  h.control->Action(2);
   EXPECT_EQ(ExportCurrent(h).transparentIndex, -1);
   ShowFrame(h, 2);
   const DecodedImage d = ExportCurrent(h);
   EXPECT_EQ(d.transparentIndex, 3);
   EXPECT_EQ(d.indexes, FramePattern(6, 5, 16, 1)) << "the transparent pixels keep index 3";
-  const picture::PicturePtr pic = h.control.AnimatedGIF();
+  const picture::PicturePtr pic = h.control->AnimatedGIF();
   ASSERT_TRUE(pic);
   EXPECT_EQ(
       std::vector<uint8_t>(pic->SourceBytes().begin() + 781, pic->SourceBytes().begin() + 789),
@@ -205,9 +206,9 @@ TEST(FrameExport, AShorterFrameExportsOnlyItsOwnRows) {
     g.Image(s);
   }
   g.Trailer();
-  HostedControl h;
-  ASSERT_TRUE(h.Load(g.Bytes()));
-  h.control.Action(2);
+  ControlRig h;
+  ASSERT_TRUE(h.Load(g.Bytes(), 0));
+  h.control->Action(2);
   for (int32_t k = 1; k <= 4; ++k) {
     ShowFrame(h, k);
     const DecodedImage d = ExportCurrent(h);
@@ -219,26 +220,26 @@ TEST(FrameExport, AShorterFrameExportsOnlyItsOwnRows) {
 }
 
 TEST(FrameExport, DesignModeAlwaysGivesFrameOne) {
-  HostedControl h;
+  ControlRig h;
   h.host.SetUserMode(false);
-  ASSERT_TRUE(h.Load(palette_test::ThreeFrameGif()));
-  EXPECT_EQ(h.control.BuiltFrames(), 1);
-  h.control.Action(3);  // commands do nothing in design mode
-  EXPECT_EQ(h.control.CurrentFrame(), 1);
+  ASSERT_TRUE(h.Load(palette_test::ThreeFrameGif(), 0));
+  EXPECT_EQ(h.control->BuiltFrames(), 1);
+  h.control->Action(3);  // commands do nothing in design mode
+  EXPECT_EQ(h.control->CurrentFrame(), 1);
   EXPECT_EQ(ExportCurrent(h).indexes, FramePattern(8, 6, 256, 0));
 }
 
 TEST(FrameExport, NoPictureOfAFrameTheStripDoesNotHold) {
-  HostedControl h;
+  ControlRig h;
   ASSERT_TRUE(h.Load(palette_test::ThreeFrameGif(), 1));
-  ASSERT_EQ(h.control.BuiltFrames(), 1);
+  ASSERT_EQ(h.control->BuiltFrames(), 1);
   for (int32_t k : {0, -1, 2, 3, 4, INT32_MAX}) {
-    EXPECT_EQ(ucAniGIFPaletteInternals::ExportFramePicture(h.control, k), nullptr) << "frame " << k;
+    EXPECT_EQ(ucAniGIFPaletteInternals::ExportFramePicture(h.c(), k), nullptr) << "frame " << k;
   }
-  EXPECT_NE(ucAniGIFPaletteInternals::ExportFramePicture(h.control, 1), nullptr);
+  EXPECT_NE(ucAniGIFPaletteInternals::ExportFramePicture(h.c(), 1), nullptr);
   h.loop.Advance(25);  // the deferred build
-  ASSERT_EQ(h.control.BuiltFrames(), 3);
-  const picture::PicturePtr third = ucAniGIFPaletteInternals::ExportFramePicture(h.control, 3);
+  ASSERT_EQ(h.control->BuiltFrames(), 3);
+  const picture::PicturePtr third = ucAniGIFPaletteInternals::ExportFramePicture(h.c(), 3);
   ASSERT_TRUE(third);
   const auto d = DecodeWithGiflib(third->SourceBytes());
   ASSERT_TRUE(d);

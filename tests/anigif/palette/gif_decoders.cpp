@@ -1,49 +1,17 @@
 #include "tests/anigif/palette/gif_decoders.h"
 
-#include <unistd.h>
-
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
+#include "tests/support/imagemagick_convert.h"
 
 namespace palette_test {
 
-std::string ImageMagickConvert() {
-  for (const char* candidate : {"/usr/bin/convert", "/usr/local/bin/convert"}) {
-    if (access(candidate, X_OK) == 0) return candidate;
-  }
-  return {};
-}
-
 std::optional<std::vector<uint32_t>> DecodeWithImageMagick(const std::vector<uint8_t>& stream,
                                                            int w, int h) {
-  const std::string convert = ImageMagickConvert();
-  if (convert.empty()) return std::nullopt;
-  char path[] = "/tmp/velmora-export-XXXXXX";
-  int fd = mkstemp(path);
-  if (fd < 0) return std::nullopt;
-  close(fd);
-  {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(stream.data()),
-              static_cast<std::streamsize>(stream.size()));
-  }
-  const std::string command = convert + " 'gif:" + path + "[0]' -depth 8 rgba:- 2>/dev/null";
-  std::vector<uint8_t> raw;
-  if (FILE* pipe = popen(command.c_str(), "r")) {
-    uint8_t buf[65536];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, pipe)) > 0) raw.insert(raw.end(), buf, buf + n);
-    if (pclose(pipe) != 0) raw.clear();
-  }
-  std::filesystem::remove(path);
+  const auto raw = testsupport::ConvertGif(stream, "[0]", "-depth 8 rgba:-");
   const size_t count = static_cast<size_t>(w) * static_cast<size_t>(h);
-  if (raw.size() != count * 4) return std::nullopt;
+  if (!raw || raw->size() != count * 4) return std::nullopt;
   std::vector<uint32_t> pixels(count);
   for (size_t i = 0; i < count; ++i) {
-    const uint8_t* p = raw.data() + 4 * i;
+    const uint8_t* p = raw->data() + 4 * i;
     pixels[i] = (uint32_t{p[3]} << 24) | (uint32_t{p[0]} << 16) | (uint32_t{p[1]} << 8) | p[2];
   }
   return pixels;

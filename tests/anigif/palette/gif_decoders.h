@@ -9,14 +9,13 @@
 #include <vector>
 
 #include "tests/support/giflib_decode.h"
+#include "tests/support/imagemagick_convert.h"
 
 namespace palette_test {
 
 using testsupport::DecodedImage;
 using testsupport::DecodeWithGiflib;
-
-// The converter's program, or empty when it is not installed.
-std::string ImageMagickConvert();
+using testsupport::ImageMagickConvert;
 
 // First image decoded by the converter, one 0xAARRGGBB value per pixel; nullopt
 // when the converter failed or gave another number of pixels than w * h.

@@ -8,15 +8,16 @@
 #include <fstream>
 
 #include "tests/anigif/palette/gif_decoders.h"
-#include "tests/anigif/palette/hosted_control.h"
+#include "tests/anigif/palette/palette_gifs.h"
 #include "tests/anigif/palette/strip_pixels.h"
+#include "tests/support/control_rig.h"
 #include "tests/support/gif_suite.h"
 
 namespace anigif {
 namespace {
 
 namespace fs = std::filesystem;
-using palette_test::HostedControl;
+using testsupport::ControlRig;
 
 std::vector<fs::path> SuiteGifs() {
   std::vector<fs::path> files;
@@ -46,16 +47,16 @@ Checked ForEverySuiteFrame(Check check) {
   Checked n;
   for (const fs::path& file : SuiteGifs()) {
     ++n.files;
-    HostedControl h;
-    if (!h.Load(ReadAll(file))) continue;
+    ControlRig h;
+    if (!h.Load(ReadAll(file), 0)) continue;
     ++n.loaded;
-    h.control.Action(2);
-    const int32_t count = h.control.FrameCount();
+    h.control->Action(2);
+    const int32_t count = h.control->FrameCount();
     for (int32_t k = 1; k <= count; ++k) {
       SCOPED_TRACE(file.filename().string() + " frame " + std::to_string(k));
-      while (h.control.CurrentFrame() != k) h.control.Action(3);
-      const GifFrame& f = h.control.FrameTable()(k);
-      const picture::PicturePtr pic = h.control.AnimatedGIF();
+      while (h.control->CurrentFrame() != k) h.control->Action(3);
+      const GifFrame& f = h.control->FrameTable()(k);
+      const picture::PicturePtr pic = h.control->AnimatedGIF();
       if (f.Width < 1 || f.Height < 1) {
         EXPECT_EQ(pic, nullptr) << "a frame without area has no picture";
         ++n.empty;
@@ -74,9 +75,9 @@ Checked ForEverySuiteFrame(Check check) {
 
 constexpr int32_t kConverterSideLimit = 16000;
 
-std::array<uint32_t, 256> SlotTable(const HostedControl& h, int32_t slot) {
+std::array<uint32_t, 256> SlotTable(const ControlRig& h, int32_t slot) {
   std::array<uint32_t, 256> t{};
-  const ColorTableSet& tables = h.control.ColorTableData();
+  const ColorTableSet& tables = h.control->ColorTableData();
   if (!tables.HasSlot(slot)) return t;
   const int32_t n = std::clamp(tables.Entry(256, slot), 0, 256);
   for (int32_t i = 0; i < n; ++i)
@@ -86,13 +87,13 @@ std::array<uint32_t, 256> SlotTable(const HostedControl& h, int32_t slot) {
 
 TEST(SuiteRoundTrip, GiflibReadsBackEveryFramesIndexesAndColours) {
   VELMORA_SKIP_WITHOUT_GIF_SUITE();
-  const Checked n = ForEverySuiteFrame(
-      [](HostedControl& h, const GifFrame& f, const std::vector<uint8_t>& stream) {
+  const Checked n =
+      ForEverySuiteFrame([](ControlRig& h, const GifFrame& f, const std::vector<uint8_t>& stream) {
         const auto d = palette_test::DecodeWithGiflib(stream);
         ASSERT_TRUE(d) << "giflib refused the export";
         EXPECT_EQ(d->width, f.Width);
         EXPECT_EQ(d->height, f.Height);
-        EXPECT_EQ(d->indexes, palette_test::StripFramePixels(h.control, h.control.CurrentFrame()));
+        EXPECT_EQ(d->indexes, palette_test::StripFramePixels(h.c(), h.control->CurrentFrame()));
         EXPECT_EQ(d->colorCount, 256);
         EXPECT_EQ(d->colors, SlotTable(h, f.ColorTableSlot));
         EXPECT_EQ(d->transparentIndex, f.Transparent == 1 ? f.TransIndex : -1);
@@ -107,8 +108,8 @@ TEST(SuiteRoundTrip, ImageMagickShowsEveryFramesColours) {
   VELMORA_SKIP_WITHOUT_GIF_SUITE();
   VELMORA_SUITE_TEST_NEEDS(!palette_test::ImageMagickConvert().empty(), "ImageMagick's convert");
   int beyondPolicy = 0;
-  const Checked n = ForEverySuiteFrame(
-      [&](HostedControl& h, const GifFrame& f, const std::vector<uint8_t>& stream) {
+  const Checked n =
+      ForEverySuiteFrame([&](ControlRig& h, const GifFrame& f, const std::vector<uint8_t>& stream) {
         // The converter's resource policy refuses pictures above 16000 pixels
         // a side; giflib checks those frames in the test above.
         if (f.Width > kConverterSideLimit || f.Height > kConverterSideLimit) {
@@ -118,7 +119,7 @@ TEST(SuiteRoundTrip, ImageMagickShowsEveryFramesColours) {
         const auto rgba = palette_test::DecodeWithImageMagick(stream, f.Width, f.Height);
         ASSERT_TRUE(rgba) << "ImageMagick could not read the export";
         const std::vector<uint8_t> indexes =
-            palette_test::StripFramePixels(h.control, h.control.CurrentFrame());
+            palette_test::StripFramePixels(h.c(), h.control->CurrentFrame());
         const auto table = SlotTable(h, f.ColorTableSlot);
         for (size_t i = 0; i < indexes.size(); ++i) {
           if (f.Transparent == 1 && indexes[i] == f.TransIndex) {
@@ -137,18 +138,18 @@ TEST(SuiteRoundTrip, MirroredFramesExportMirrored) {
   int compared = 0;
   for (const fs::path& file : SuiteGifs()) {
     const std::vector<uint8_t> bytes = ReadAll(file);
-    HostedControl plain, mirrored;
-    mirrored.control.Mirrored(3);  // applied by the load to every built frame
-    if (!plain.Load(bytes)) continue;
-    ASSERT_TRUE(mirrored.Load(bytes)) << file.filename();
-    plain.control.Action(2);
-    mirrored.control.Action(2);
-    for (int32_t k = 1; k <= plain.control.FrameCount(); ++k) {
+    ControlRig plain, mirrored;
+    mirrored.control->Mirrored(3);  // applied by the load to every built frame
+    if (!plain.Load(bytes, 0)) continue;
+    ASSERT_TRUE(mirrored.Load(bytes, 0)) << file.filename();
+    plain.control->Action(2);
+    mirrored.control->Action(2);
+    for (int32_t k = 1; k <= plain.control->FrameCount(); ++k) {
       SCOPED_TRACE(file.filename().string() + " frame " + std::to_string(k));
-      while (plain.control.CurrentFrame() != k) plain.control.Action(3);
-      while (mirrored.control.CurrentFrame() != k) mirrored.control.Action(3);
-      const picture::PicturePtr a = plain.control.AnimatedGIF();
-      const picture::PicturePtr b = mirrored.control.AnimatedGIF();
+      while (plain.control->CurrentFrame() != k) plain.control->Action(3);
+      while (mirrored.control->CurrentFrame() != k) mirrored.control->Action(3);
+      const picture::PicturePtr a = plain.control->AnimatedGIF();
+      const picture::PicturePtr b = mirrored.control->AnimatedGIF();
       ASSERT_EQ(a == nullptr, b == nullptr);
       if (!a) continue;
       const auto da = palette_test::DecodeWithGiflib(a->SourceBytes());

@@ -122,20 +122,20 @@ class SuiteTest : public RenderFixture {
     // The host only needs to exist; frames are painted onto a surface of
     // their own at the suite's logical size, unscaled.
     MakeControl(std::max(c.width, 1), std::max(c.height, 1));
-    control_->Stretch(0);
-    control_->DelayAnimation(0);
+    control().Stretch(0);
+    control().DelayAnimation(0);
     const bool loaded = Load(gif);
     if (c.frames.empty()) {
-      return loaded ? "loaded " + std::to_string(control_->FrameCount()) +
+      return loaded ? "loaded " + std::to_string(control().FrameCount()) +
                           " frames where the suite expects none"
                     : std::string();
     }
     std::vector<int32_t> ends;
     if (loaded) {
-      if (control_->ImageInfo().ScaleX != 1.0f || control_->ImageInfo().ScaleY != 1.0f) {
+      if (control().ImageInfo().ScaleX != 1.0f || control().ImageInfo().ScaleY != 1.0f) {
         return "scaled";
       }
-      ends = FrameEnds(*control_, c.forceAnimation);
+      ends = FrameEnds(control(), c.forceAnimation);
       if (ends.size() != c.frames.size()) {
         return std::to_string(ends.size()) + " frames, the suite has " +
                std::to_string(c.frames.size());
@@ -155,7 +155,7 @@ class SuiteTest : public RenderFixture {
       while (painted < last) {
         ++painted;
         surface.Erase();
-        Internals::DrawFrame(*control_, painted, surface.dc());
+        Internals::DrawFrame(control(), painted, surface.dc());
       }
       if (!loaded) surface.Erase();
       const std::string diff = CompareFrame(surface, want, c.width, c.height);

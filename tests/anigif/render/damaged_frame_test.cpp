@@ -114,15 +114,15 @@ TEST_F(DamagedFrameTest, DecodedRowsShowAndTheRestShowsWhatLayBeneath) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     MakeControl(kSize, kSize);
-    control_->DelayAnimation(0);
+    control().DelayAnimation(0);
     ASSERT_TRUE(Load(Gif(c)));
-    ASSERT_EQ(control_->FrameCount(), 2);
-    ASSERT_EQ(control_->CanvasData().Bitmap != nullptr, c.canvas);
-    EXPECT_EQ(control_->FrameTable()(2).Height, ShownRows(c));
-    if (c.mirrorVertically) control_->Mirrored(2);
-    host_->Paint();
-    control_->Action(3);
-    ASSERT_EQ(control_->CurrentFrame(), 2);
+    ASSERT_EQ(control().FrameCount(), 2);
+    ASSERT_EQ(control().CanvasData().Bitmap != nullptr, c.canvas);
+    EXPECT_EQ(control().FrameTable()(2).Height, ShownRows(c));
+    if (c.mirrorVertically) control().Mirrored(2);
+    host().Paint();
+    control().Action(3);
+    ASSERT_EQ(control().CurrentFrame(), 2);
     const std::vector<uint32_t> surface = Snapshot();
     EXPECT_EQ(surface, Expected(c, Px(kBack)));
     EXPECT_EQ(std::count(surface.begin(), surface.end(), Px(kRed)), 0);
@@ -139,12 +139,12 @@ TEST_F(DamagedFrameTest, AStreamCutOffInsideTheLastImageShowsItsDecodedRowsOverT
   for (size_t cut = dataStart + 1; cut + 1 < bytes.size(); ++cut) {
     SCOPED_TRACE(cut);
     MakeControl(kSize, kSize);
-    control_->DelayAnimation(0);
+    control().DelayAnimation(0);
     ASSERT_TRUE(Load(std::vector<uint8_t>(bytes.begin(), bytes.begin() + cut)));
-    ASSERT_EQ(control_->FrameCount(), 2);
-    host_->Paint();
-    control_->Action(3);
-    const int shown = control_->FrameTable()(2).Height;
+    ASSERT_EQ(control().FrameCount(), 2);
+    host().Paint();
+    control().Action(3);
+    const int shown = control().FrameTable()(2).Height;
     partial = partial || (shown > 0 && shown < kSize);
     const std::vector<uint32_t> surface = Snapshot();
     for (int y = 0; y < kSize; ++y) {
@@ -176,9 +176,9 @@ TEST_F(DamagedFrameTest, ADamagedFirstFrameShowsItsRowsBeforeAndAfterTheDeferred
   g.Control(2, 10).Image(cut);
   g.Control(2, 10).SolidImage(0, 0, kSize, kSize, 2).Trailer();
   MakeControl(kSize, kSize);
-  control_->DelayAnimation(1);
+  control().DelayAnimation(1);
   ASSERT_TRUE(Load(g.Bytes()));
-  ASSERT_EQ(control_->BuiltFrames(), 1);
+  ASSERT_EQ(control().BuiltFrames(), 1);
   auto expectFrameOne = [&] {
     const std::vector<uint32_t> surface = Snapshot();
     for (int y = 0; y < kSize; ++y) {
@@ -188,14 +188,14 @@ TEST_F(DamagedFrameTest, ADamagedFirstFrameShowsItsRowsBeforeAndAfterTheDeferred
       }
     }
   };
-  host_->Paint();
+  host().Paint();
   expectFrameOne();
   loop_.Advance(25);  // the deferred build
-  ASSERT_EQ(control_->BuiltFrames(), 2);
-  EXPECT_EQ(control_->FrameTable()(1).Height, 3);
-  control_->Action(4);  // back to frame 1
-  ASSERT_EQ(control_->CurrentFrame(), 1);
-  host_->Paint();
+  ASSERT_EQ(control().BuiltFrames(), 2);
+  EXPECT_EQ(control().FrameTable()(1).Height, 3);
+  control().Action(4);  // back to frame 1
+  ASSERT_EQ(control().CurrentFrame(), 1);
+  host().Paint();
   expectFrameOne();
 }
 

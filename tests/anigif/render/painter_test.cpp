@@ -96,9 +96,9 @@ TEST_F(PainterTest, TransparentFrameShowsTheSurfaceExactlyAtTheTransparentIndex)
     SCOPED_TRACE(scale);
     MakeControl(4 * scale, 4 * scale);
     ASSERT_TRUE(Load(b.Bytes()));
-    ASSERT_EQ(control_->ImageInfo().ScaleX, static_cast<float>(scale));
-    ASSERT_EQ(control_->CanvasData().Bitmap, nullptr);
-    host_->Paint();
+    ASSERT_EQ(control().ImageInfo().ScaleX, static_cast<float>(scale));
+    ASSERT_EQ(control().CanvasData().Bitmap, nullptr);
+    host().Paint();
     for (int y = 0; y < 4 * scale; ++y) {
       for (int x = 0; x < 4 * scale; ++x) {
         const uint8_t index = pixels[(y / scale) * 4 + x / scale];
@@ -114,13 +114,13 @@ TEST_F(PainterTest, OpaqueFrameAfterATransparentOneShowsThatIndexInItsRealColour
   b.Control(2, 10, uint8_t{1}).Image(Spec(0, 0, 4, 4, Diagonal(4, 4)));
   b.Control(2, 10).Image(Spec(0, 0, 4, 4, Solid(4, 4, 1)));
   MakeControl(4, 4);
-  control_->DelayAnimation(0);
+  control().DelayAnimation(0);
   ASSERT_TRUE(Load(b.Trailer().Bytes()));
-  ASSERT_EQ(control_->CanvasData().Bitmap, nullptr);  // every frame disposal 2: direct
-  host_->Paint();
+  ASSERT_EQ(control().CanvasData().Bitmap, nullptr);  // every frame disposal 2: direct
+  host().Paint();
   EXPECT_EQ(At(1, 0), Px(kBack));  // frame 1: index 1 is transparent
-  control_->Action(3);             // frame 2, painted at once
-  ASSERT_EQ(control_->CurrentFrame(), 2);
+  control().Action(3);             // frame 2, painted at once
+  ASSERT_EQ(control().CurrentFrame(), 2);
   for (uint32_t p : Snapshot()) ASSERT_EQ(p, Px(kGreen));
 }
 
@@ -132,26 +132,26 @@ TEST_F(PainterTest, ConsecutiveOpaqueFramesWithTheSameTableLoadItOnce) {
   b.Control(2, 10).Image(Spec(0, 0, 4, 4, Solid(4, 4, 3), kLocal));
   b.Control(2, 10, uint8_t{0}).Image(Spec(0, 0, 4, 4, Solid(4, 4, 3)));
   MakeControl(4, 4);
-  control_->DelayAnimation(0);
+  control().DelayAnimation(0);
   ASSERT_TRUE(Load(b.Trailer().Bytes()));
-  host_->Paint();
-  const int64_t afterFirst = Internals::ColorTableLoads(*control_);
+  host().Paint();
+  const int64_t afterFirst = Internals::ColorTableLoads(control());
   EXPECT_EQ(At(0, 0), Px(kRed));
 
-  control_->Action(3);  // frame 2: same global table, opaque
-  EXPECT_EQ(Internals::ColorTableLoads(*control_), afterFirst);
+  control().Action(3);  // frame 2: same global table, opaque
+  EXPECT_EQ(Internals::ColorTableLoads(control()), afterFirst);
   EXPECT_EQ(At(0, 0), Px(kBlue));
-  host_->Paint();  // the same frame again
-  EXPECT_EQ(Internals::ColorTableLoads(*control_), afterFirst);
+  host().Paint();  // the same frame again
+  EXPECT_EQ(Internals::ColorTableLoads(control()), afterFirst);
 
-  control_->Action(3);  // frame 3: its own table
-  EXPECT_EQ(Internals::ColorTableLoads(*control_), afterFirst + 1);
+  control().Action(3);  // frame 3: its own table
+  EXPECT_EQ(Internals::ColorTableLoads(control()), afterFirst + 1);
   EXPECT_EQ(At(3, 3), Px(kLocal[3]));
 
-  control_->Action(3);  // frame 4: global table, transparent: mask table and colours
-  EXPECT_EQ(Internals::ColorTableLoads(*control_), afterFirst + 3);
+  control().Action(3);  // frame 4: global table, transparent: mask table and colours
+  EXPECT_EQ(Internals::ColorTableLoads(control()), afterFirst + 3);
   EXPECT_EQ(At(3, 3), Px(kYellow));
-  EXPECT_EQ(Internals::ColorCacheSlot(*control_), -1);
+  EXPECT_EQ(Internals::ColorCacheSlot(control()), -1);
 }
 
 TEST_F(PainterTest, IndexOutsideTheFramesTableShowsBlackNotAnEarlierFramesColour) {
@@ -163,16 +163,16 @@ TEST_F(PainterTest, IndexOutsideTheFramesTableShowsBlackNotAnEarlierFramesColour
   b.Control(2, 10, uint8_t{0}).Image(Spec(0, 0, 4, 4, Solid(4, 4, 3), kLocal));
   b.Control(2, 10, uint8_t{0}).Image(Spec(0, 0, 4, 4, Solid(4, 4, 3)));
   MakeControl(4, 4);
-  control_->DelayAnimation(0);
+  control().DelayAnimation(0);
   ASSERT_TRUE(Load(b.Trailer().Bytes()));
-  host_->Paint();
+  host().Paint();
   EXPECT_EQ(At(0, 0), Px(kLocal[3]));
-  control_->Action(3);
+  control().Action(3);
   for (uint32_t p : Snapshot()) ASSERT_EQ(p, 0u);
   // The same with transparency: the out-of-table index is opaque black.
-  control_->Action(3);
+  control().Action(3);
   EXPECT_EQ(At(0, 0), Px(kLocal[3]));
-  control_->Action(3);
+  control().Action(3);
   for (uint32_t p : Snapshot()) ASSERT_EQ(p, 0u);
 }
 
@@ -183,15 +183,15 @@ TEST_F(PainterTest, FrameOfNoWidthOrHeightDrawsNothingNotEvenTheBackground) {
   b.Control(2, 10).SolidImage(0, 0, 0, 4, 1);
   b.Control(2, 10).SolidImage(0, 0, 4, 0, 1);
   MakeControl(4, 4);
-  control_->DelayAnimation(0);
-  control_->SolidBkgColorUsed(true);
-  control_->SolidBkgColor(static_cast<int32_t>(ColorRef(kBlue)));
+  control().DelayAnimation(0);
+  control().SolidBkgColorUsed(true);
+  control().SolidBkgColor(static_cast<int32_t>(ColorRef(kBlue)));
   ASSERT_TRUE(Load(b.Trailer().Bytes()));
-  host_->Paint();
+  host().Paint();
   EXPECT_EQ(At(0, 0), Px(kRed));
   for (int frame : {2, 3}) {
-    control_->Action(3);
-    ASSERT_EQ(control_->CurrentFrame(), frame);
+    control().Action(3);
+    ASSERT_EQ(control().CurrentFrame(), frame);
     for (uint32_t p : Snapshot()) ASSERT_EQ(p, Px(kBack)) << frame;
   }
 }
@@ -202,16 +202,16 @@ TEST_F(PainterTest, UnbuiltFrameIsNotDrawn) {
   b.Control(1, 10).Image(Spec(0, 0, 4, 4, Solid(4, 4, 0)));
   b.Control(1, 10).Image(Spec(0, 0, 4, 4, Solid(4, 4, 1)));
   MakeControl(4, 4);
-  control_->DelayAnimation(1);  // frame 2 waits for the deferred build
+  control().DelayAnimation(1);  // frame 2 waits for the deferred build
   ASSERT_TRUE(Load(b.Trailer().Bytes()));
-  ASSERT_EQ(control_->BuiltFrames(), 1);
-  host_->Paint();
-  EXPECT_FALSE(Internals::DrawFrame(*control_, 2, host_->hDC()));
-  EXPECT_FALSE(Internals::DrawFrame(*control_, 0, host_->hDC()));
+  ASSERT_EQ(control().BuiltFrames(), 1);
+  host().Paint();
+  EXPECT_FALSE(Internals::DrawFrame(control(), 2, host().hDC()));
+  EXPECT_FALSE(Internals::DrawFrame(control(), 0, host().hDC()));
   for (uint32_t p : Snapshot()) ASSERT_EQ(p, Px(kRed));
   loop_.Advance(20);
-  ASSERT_EQ(control_->BuiltFrames(), 2);
-  EXPECT_TRUE(Internals::DrawFrame(*control_, 2, host_->hDC()));
+  ASSERT_EQ(control().BuiltFrames(), 2);
+  EXPECT_TRUE(Internals::DrawFrame(control(), 2, host().hDC()));
   EXPECT_EQ(At(0, 0), Px(kGreen));
 }
 
@@ -223,9 +223,9 @@ TEST_F(PainterTest, BackgroundFillWithASystemColour) {
   MakeControl(4, 4);
   ASSERT_TRUE(Load(b.Trailer().Bytes()));
   const gdi::LiveCounts before = gdi::GetLiveCounts();
-  control_->SolidBkgColorUsed(true);
-  control_->SolidBkgColor(static_cast<int32_t>(0x80000005u));  // system colour 5
-  host_->Paint();
+  control().SolidBkgColorUsed(true);
+  control().SolidBkgColor(static_cast<int32_t>(0x80000005u));  // system colour 5
+  host().Paint();
   ASSERT_NE(SysColorPx(5), Px(kBack));
   EXPECT_EQ(At(1, 0), SysColorPx(5));  // index 1: transparent
   EXPECT_EQ(At(0, 0), Px(kRed));
@@ -236,17 +236,17 @@ TEST_F(PainterTest, BackgroundFillWithASystemColour) {
 TEST_F(PainterTest, BackgroundSettersRepaintOnlyInDesignMode) {
   for (bool runMode : {true, false}) {
     MakeControl(4, 4, runMode);
-    int paints = host_->PaintCount();
-    control_->SolidBkgColor(0x123456);  // not used yet: no repaint
-    EXPECT_EQ(host_->PaintCount(), paints);
-    control_->SolidBkgColorUsed(true);
-    EXPECT_EQ(host_->PaintCount(), paints + (runMode ? 0 : 1));
-    paints = host_->PaintCount();
-    control_->SolidBkgColor(0x654321);
-    EXPECT_EQ(host_->PaintCount(), paints + (runMode ? 0 : 1));
-    EXPECT_EQ(control_->SolidBkgColor(), 0x654321);
-    EXPECT_TRUE(control_->SolidBkgColorUsed());
-    EXPECT_TRUE(host_->ChangeNotices().empty());
+    int paints = host().PaintCount();
+    control().SolidBkgColor(0x123456);  // not used yet: no repaint
+    EXPECT_EQ(host().PaintCount(), paints);
+    control().SolidBkgColorUsed(true);
+    EXPECT_EQ(host().PaintCount(), paints + (runMode ? 0 : 1));
+    paints = host().PaintCount();
+    control().SolidBkgColor(0x654321);
+    EXPECT_EQ(host().PaintCount(), paints + (runMode ? 0 : 1));
+    EXPECT_EQ(control().SolidBkgColor(), 0x654321);
+    EXPECT_TRUE(control().SolidBkgColorUsed());
+    EXPECT_TRUE(host().ChangeNotices().empty());
   }
 }
 
@@ -280,31 +280,31 @@ void ExpectSurface(const std::vector<uint32_t>& actual, const std::vector<uint32
 
 TEST_F(PainterTest, DisposalTwoMakesTheFrameAreaTransparentForTheNextFrame) {
   MakeControl(4, 4);
-  control_->DelayAnimation(0);
+  control().DelayAnimation(0);
   ASSERT_TRUE(Load(ThreeLayers(2, false)));
-  ASSERT_NE(control_->CanvasData().Bitmap, nullptr);
-  ASSERT_NE(control_->CanvasData().MaskBitmap, nullptr);
+  ASSERT_NE(control().CanvasData().Bitmap, nullptr);
+  ASSERT_NE(control().CanvasData().MaskBitmap, nullptr);
   const uint32_t R = Px(kRed), G = Px(kGreen), B = Px(kBlue), S = Px(kBack);
-  host_->Paint();
+  host().Paint();
   ExpectSurface(Snapshot(), std::vector<uint32_t>(16, R));
-  control_->Action(3);
+  control().Action(3);
   ExpectSurface(Snapshot(), {G, G, R, R, G, G, R, R, R, R, R, R, R, R, R, R});
-  control_->Action(3);
+  control().Action(3);
   ExpectSurface(Snapshot(), {S, S, R, R, S, S, R, R, R, R, B, B, R, R, B, B});
 }
 
 TEST_F(PainterTest, DisposalTwoShowsTheBackgroundColourWhenUsed) {
   MakeControl(4, 4);
-  control_->DelayAnimation(0);
-  control_->SolidBkgColorUsed(true);
-  control_->SolidBkgColor(static_cast<int32_t>(ColorRef(kYellow)));
+  control().DelayAnimation(0);
+  control().SolidBkgColorUsed(true);
+  control().SolidBkgColor(static_cast<int32_t>(ColorRef(kYellow)));
   ASSERT_TRUE(Load(ThreeLayers(2, false)));
   const uint32_t R = Px(kRed), G = Px(kGreen), B = Px(kBlue), Y = Px(kYellow);
-  host_->Paint();
+  host().Paint();
   ExpectSurface(Snapshot(), std::vector<uint32_t>(16, R));
-  control_->Action(3);
+  control().Action(3);
   ExpectSurface(Snapshot(), {G, G, R, R, G, G, R, R, R, R, R, R, R, R, R, R});
-  control_->Action(3);
+  control().Action(3);
   // The quarter that frame 2 gave back shows the background colour; what
   // frame 1 drew elsewhere stays.
   ExpectSurface(Snapshot(), {Y, Y, R, R, Y, Y, R, R, R, R, B, B, R, R, B, B});
@@ -312,15 +312,15 @@ TEST_F(PainterTest, DisposalTwoShowsTheBackgroundColourWhenUsed) {
 
 TEST_F(PainterTest, DisposalThreeRestoresTheCanvasAsItWasBeforeTheFrame) {
   MakeControl(4, 4);
-  control_->DelayAnimation(0);
+  control().DelayAnimation(0);
   ASSERT_TRUE(Load(ThreeLayers(3, true)));
-  ASSERT_NE(control_->CanvasData().MaskBitmap, nullptr);
+  ASSERT_NE(control().CanvasData().MaskBitmap, nullptr);
   const uint32_t R = Px(kRed), G = Px(kGreen), B = Px(kBlue), S = Px(kBack);
-  host_->Paint();
+  host().Paint();
   ExpectSurface(Snapshot(), {S, R, R, R, R, R, R, R, R, R, R, R, R, R, R, R});
-  control_->Action(3);
+  control().Action(3);
   ExpectSurface(Snapshot(), {G, G, R, R, G, G, R, R, R, R, R, R, R, R, R, R});
-  control_->Action(3);
+  control().Action(3);
   // Frame 2's area is as frame 1 left it, its transparent pixel included.
   ExpectSurface(Snapshot(), {S, R, R, R, R, R, R, R, R, R, B, B, R, R, B, B});
 }
@@ -339,12 +339,12 @@ TEST_F(PainterTest, ATransparentPatchKeepsWhatEarlierFramesDrewUnderItsHoles) {
   b.Control(1, 10, uint8_t{3}).Image(Spec(0, 0, 4, 4, patch));
   b.Control(2, 10).Image(Spec(3, 3, 1, 1, Solid(1, 1, 2)));
   MakeControl(4, 4);
-  control_->DelayAnimation(0);
+  control().DelayAnimation(0);
   ASSERT_TRUE(Load(b.Trailer().Bytes()));
-  ASSERT_NE(control_->CanvasData().MaskBitmap, nullptr);
+  ASSERT_NE(control().CanvasData().MaskBitmap, nullptr);
   const uint32_t R = Px(kRed), G = Px(kGreen);
-  host_->Paint();
-  control_->Action(3);
+  host().Paint();
+  control().Action(3);
   ExpectSurface(Snapshot(), {R, R, G, G, R, R, G, G, R, R, G, G, R, R, G, G});
 }
 
@@ -357,20 +357,20 @@ TEST_F(PainterTest, CanvasWithBackgroundKeepsWhatEarlierFramesDrew) {
   b.Control(1, 10).Image(Spec(0, 0, 4, 4, Solid(4, 4, 0)));
   b.Control(1, 10, uint8_t{3}).Image(Spec(0, 0, 2, 2, Solid(2, 2, 1)));
   MakeControl(4, 4);
-  control_->DelayAnimation(0);
+  control().DelayAnimation(0);
   ASSERT_TRUE(Load(b.Trailer().Bytes()));
-  ASSERT_NE(control_->CanvasData().Bitmap, nullptr);
-  ASSERT_EQ(control_->CanvasData().MaskBitmap, nullptr);
+  ASSERT_NE(control().CanvasData().Bitmap, nullptr);
+  ASSERT_EQ(control().CanvasData().MaskBitmap, nullptr);
   const uint32_t R = Px(kRed), G = Px(kGreen);
-  host_->Paint();
-  control_->Action(3);
+  host().Paint();
+  control().Action(3);
   ExpectSurface(Snapshot(), {G, G, R, R, G, G, R, R, R, R, R, R, R, R, R, R});
 
-  control_->SolidBkgColorUsed(true);
-  control_->SolidBkgColor(static_cast<int32_t>(ColorRef(kYellow)));
-  control_->Action(3);  // frame 1 again
+  control().SolidBkgColorUsed(true);
+  control().SolidBkgColor(static_cast<int32_t>(ColorRef(kYellow)));
+  control().Action(3);  // frame 1 again
   ExpectSurface(Snapshot(), std::vector<uint32_t>(16, R));
-  control_->Action(3);  // frame 2 added to the canvas as frame 1 left it
+  control().Action(3);  // frame 2 added to the canvas as frame 1 left it
   ExpectSurface(Snapshot(), {G, G, R, R, G, G, R, R, R, R, R, R, R, R, R, R});
 }
 
@@ -387,17 +387,17 @@ TEST_F(PainterTest, CanvasWithBackgroundShowsTheColourWhereTransparencyLeavesItO
   for (int scale : {1, 2}) {
     SCOPED_TRACE(scale);
     MakeControl(4 * scale, 4 * scale);
-    control_->DelayAnimation(0);
-    control_->SolidBkgColorUsed(true);
-    control_->SolidBkgColor(static_cast<int32_t>(ColorRef(kYellow)));
+    control().DelayAnimation(0);
+    control().SolidBkgColorUsed(true);
+    control().SolidBkgColor(static_cast<int32_t>(ColorRef(kYellow)));
     ASSERT_TRUE(Load(ThreeLayers(3, true)));
-    ASSERT_NE(control_->CanvasData().MaskBitmap, nullptr);
+    ASSERT_NE(control().CanvasData().MaskBitmap, nullptr);
     for (size_t frame = 0; frame < expected.size(); ++frame) {
       SCOPED_TRACE(frame + 1);
       if (frame == 0) {
-        host_->Paint();
+        host().Paint();
       } else {
-        control_->Action(3);
+        control().Action(3);
       }
       std::vector<uint32_t> sampled;
       for (int y = 0; y < 4; ++y) {
@@ -445,19 +445,19 @@ TEST_F(PainterTest, AFrameThatCannotBePlacedIsNotDrawn) {
     GifBuilder b;
     b.Header(2, 2, kTable).Image(Spec(c.left, c.top, 1, 1, Solid(1, 1, 1))).Trailer();
     MakeControl(c.client, c.client);
-    control_->Stretch(c.stretch);
+    control().Stretch(c.stretch);
     ASSERT_TRUE(Load(b.Bytes()));
-    ASSERT_EQ(control_->CanvasData().Bitmap, nullptr);
-    control_->OffsetX(c.offsetX);
-    control_->OffsetY(c.offsetY);
-    EXPECT_FALSE(Internals::DrawFrame(*control_, 1, host_->hDC()));
-    host_->Paint();
-    EXPECT_EQ(host_->Faults().Count(), 0u) << host_->Faults().First();
+    ASSERT_EQ(control().CanvasData().Bitmap, nullptr);
+    control().OffsetX(c.offsetX);
+    control().OffsetY(c.offsetY);
+    EXPECT_FALSE(Internals::DrawFrame(control(), 1, host().hDC()));
+    host().Paint();
+    EXPECT_EQ(host().Faults().Count(), 0u) << host().Faults().First();
     for (uint32_t p : Snapshot()) ASSERT_EQ(p, Px(kBack));
 
-    control_->OffsetX(0);
-    control_->OffsetY(0);
-    EXPECT_TRUE(Internals::DrawFrame(*control_, 1, host_->hDC()));
+    control().OffsetX(0);
+    control().OffsetY(0);
+    EXPECT_TRUE(Internals::DrawFrame(control(), 1, host().hDC()));
     // Stretch mode 2 scales the 1 x 1 image to the whole client.
     const int scale = c.stretch == 2 ? c.client : 1;
     EXPECT_EQ(At(c.left * scale, c.top * scale), Px(kGreen));
@@ -473,15 +473,15 @@ TEST_F(PainterTest, ComposedDrawingAtTheExtremeOffsetsRaisesNothing) {
     for (int32_t offset : {kMax, kMin, kMax - 3}) {
       SCOPED_TRACE(std::to_string(stretch) + " " + std::to_string(offset));
       MakeControl(8, 8);
-      control_->Stretch(stretch);
-      control_->DelayAnimation(0);
+      control().Stretch(stretch);
+      control().DelayAnimation(0);
       ASSERT_TRUE(Load(ThreeLayers(1, true)));
-      ASSERT_NE(control_->CanvasData().Bitmap, nullptr);
-      control_->OffsetX(offset);
-      control_->OffsetY(offset);
-      host_->Paint();
-      control_->Action(3);
-      EXPECT_EQ(host_->Faults().Count(), 0u) << host_->Faults().First();
+      ASSERT_NE(control().CanvasData().Bitmap, nullptr);
+      control().OffsetX(offset);
+      control().OffsetY(offset);
+      host().Paint();
+      control().Action(3);
+      EXPECT_EQ(host().Faults().Count(), 0u) << host().Faults().First();
       for (uint32_t p : Snapshot()) ASSERT_EQ(p, Px(kBack));
     }
   }
@@ -496,13 +496,13 @@ TEST_F(PainterTest, CanvasMaskOfAFrameBelowAnotherInTheStripComesFromItsOwnRows)
   b.Control(1, 10).Image(Spec(0, 0, 8, 4, Solid(8, 4, 0)));
   b.Control(1, 10, uint8_t{1}).Image(Spec(0, 5, 8, 2, patch));
   MakeControl(8, 7);
-  control_->DelayAnimation(0);
+  control().DelayAnimation(0);
   ASSERT_TRUE(Load(b.Trailer().Bytes()));
-  ASSERT_NE(control_->CanvasData().MaskBitmap, nullptr);
-  ASSERT_EQ(control_->FrameTable()(2).StripY, 4);
-  host_->Paint();
-  control_->Action(3);
-  ASSERT_EQ(control_->CurrentFrame(), 2);
+  ASSERT_NE(control().CanvasData().MaskBitmap, nullptr);
+  ASSERT_EQ(control().FrameTable()(2).StripY, 4);
+  host().Paint();
+  control().Action(3);
+  ASSERT_EQ(control().CurrentFrame(), 2);
   std::vector<uint32_t> want(56, Px(kBack));  // the logical screen is 8 x 7, from the frames
   for (int i = 0; i < 32; ++i) want[static_cast<size_t>(i)] = Px(kRed);
   for (int y = 0; y < 2; ++y) {
@@ -516,14 +516,14 @@ TEST_F(PainterTest, CanvasMaskOfAFrameBelowAnotherInTheStripComesFromItsOwnRows)
 
 TEST_F(PainterTest, DirectDrawingScalesTheOffsetWithTheFrame) {
   MakeControl(20, 4);
-  control_->Stretch(2);  // factors 0.5 and 0.5
+  control().Stretch(2);  // factors 0.5 and 0.5
   ASSERT_TRUE(Load(Halves(1)));
-  ASSERT_EQ(control_->CanvasData().Bitmap, nullptr);
-  ASSERT_EQ(control_->ImageInfo().ScaleX, 0.5f);
-  const int modeBefore = gdi::GetStretchBltMode(host_->hDC());
-  control_->OffsetX(-10);  // repaints: 5 pixels left
+  ASSERT_EQ(control().CanvasData().Bitmap, nullptr);
+  ASSERT_EQ(control().ImageInfo().ScaleX, 0.5f);
+  const int modeBefore = gdi::GetStretchBltMode(host().hDC());
+  control().OffsetX(-10);  // repaints: 5 pixels left
   // The halftone mode is the painter's only while it stretches.
-  EXPECT_EQ(gdi::GetStretchBltMode(host_->hDC()), modeBefore);
+  EXPECT_EQ(gdi::GetStretchBltMode(host().hDC()), modeBefore);
   for (int y = 0; y < 4; ++y) {
     for (int x = 0; x < 20; ++x) {
       const uint32_t want = x < 5 ? Px(kRed) : x < 15 ? Px(kGreen) : Px(kBack);
@@ -534,12 +534,12 @@ TEST_F(PainterTest, DirectDrawingScalesTheOffsetWithTheFrame) {
 
 TEST_F(PainterTest, ComposedDrawingMovesByTheUnscaledOffset) {
   MakeControl(20, 4);
-  control_->Stretch(2);
-  control_->DelayAnimation(2);
+  control().Stretch(2);
+  control().DelayAnimation(2);
   ASSERT_TRUE(Load(Halves(2)));
   loop_.Advance(20);  // the deferred build
-  ASSERT_NE(control_->CanvasData().Bitmap, nullptr);
-  control_->OffsetX(-10);  // 10 pixels left
+  ASSERT_NE(control().CanvasData().Bitmap, nullptr);
+  control().OffsetX(-10);  // 10 pixels left
   for (int y = 0; y < 4; ++y) {
     for (int x = 0; x < 20; ++x) {
       const uint32_t want = x < 10 ? Px(kGreen) : Px(kBack);
@@ -568,65 +568,65 @@ TEST_F(PainterTest, MirroredOneThenZeroRestoresFramesAndLeft) {
   std::vector<uint8_t> original;
   const std::vector<uint8_t> gif = MirrorFixture(&original);
   MakeControl(599, 10);
-  control_->DelayAnimation(0);
+  control().DelayAnimation(0);
   ASSERT_TRUE(Load(gif));
-  ASSERT_EQ(StripPixels(*control_, 2), original);
-  host_->ClearChangeNotices();
+  ASSERT_EQ(StripPixels(control(), 2), original);
+  host().ClearChangeNotices();
 
-  control_->Mirrored(1);
-  EXPECT_EQ(control_->Mirrored(), 1);
-  EXPECT_EQ(control_->FrameTable()(2).Left, 489);
-  EXPECT_EQ(control_->FrameTable()(2).Top, 2);
-  EXPECT_EQ(control_->FrameTable()(1).Left, 0);
-  EXPECT_EQ(StripPixels(*control_, 2), FlipColumns(original, 100, 5));
-  EXPECT_EQ(host_->ChangeNotices(), std::vector<std::string>{"Mirrored"});
-  EXPECT_EQ(control_->AnimationState(), State::Playing);  // played on
+  control().Mirrored(1);
+  EXPECT_EQ(control().Mirrored(), 1);
+  EXPECT_EQ(control().FrameTable()(2).Left, 489);
+  EXPECT_EQ(control().FrameTable()(2).Top, 2);
+  EXPECT_EQ(control().FrameTable()(1).Left, 0);
+  EXPECT_EQ(StripPixels(control(), 2), FlipColumns(original, 100, 5));
+  EXPECT_EQ(host().ChangeNotices(), std::vector<std::string>{"Mirrored"});
+  EXPECT_EQ(control().AnimationState(), State::Playing);  // played on
 
-  control_->Mirrored(0);
-  EXPECT_EQ(control_->FrameTable()(2).Left, 10);
-  EXPECT_EQ(StripPixels(*control_, 2), original);
+  control().Mirrored(0);
+  EXPECT_EQ(control().FrameTable()(2).Left, 10);
+  EXPECT_EQ(StripPixels(control(), 2), original);
 }
 
 TEST_F(PainterTest, MirroredThreeThenOneFlipsOnlyTopBottom) {
   std::vector<uint8_t> original;
   const std::vector<uint8_t> gif = MirrorFixture(&original);
   MakeControl(599, 10);
-  control_->DelayAnimation(0);
+  control().DelayAnimation(0);
   ASSERT_TRUE(Load(gif));
-  control_->Mirrored(3);
-  EXPECT_EQ(control_->FrameTable()(2).Left, 489);
-  EXPECT_EQ(control_->FrameTable()(2).Top, 3);
-  EXPECT_EQ(StripPixels(*control_, 2), FlipRows(FlipColumns(original, 100, 5), 100, 5));
-  control_->Mirrored(1);
-  EXPECT_EQ(control_->FrameTable()(2).Left, 489);
-  EXPECT_EQ(control_->FrameTable()(2).Top, 2);
-  EXPECT_EQ(StripPixels(*control_, 2), FlipColumns(original, 100, 5));
+  control().Mirrored(3);
+  EXPECT_EQ(control().FrameTable()(2).Left, 489);
+  EXPECT_EQ(control().FrameTable()(2).Top, 3);
+  EXPECT_EQ(StripPixels(control(), 2), FlipRows(FlipColumns(original, 100, 5), 100, 5));
+  control().Mirrored(1);
+  EXPECT_EQ(control().FrameTable()(2).Left, 489);
+  EXPECT_EQ(control().FrameTable()(2).Top, 2);
+  EXPECT_EQ(StripPixels(control(), 2), FlipColumns(original, 100, 5));
 }
 
 TEST_F(PainterTest, MirroredIgnoresOutOfRangeAndEqualValues) {
   std::vector<uint8_t> original;
   const std::vector<uint8_t> gif = MirrorFixture(&original);
   MakeControl(599, 10);
-  control_->DelayAnimation(0);
+  control().DelayAnimation(0);
   ASSERT_TRUE(Load(gif));
-  host_->ClearChangeNotices();
-  for (int32_t v : {4, -1, 0x20, 0}) control_->Mirrored(v);
-  EXPECT_EQ(control_->Mirrored(), 0);
-  EXPECT_TRUE(host_->ChangeNotices().empty());
-  EXPECT_EQ(StripPixels(*control_, 2), original);
+  host().ClearChangeNotices();
+  for (int32_t v : {4, -1, 0x20, 0}) control().Mirrored(v);
+  EXPECT_EQ(control().Mirrored(), 0);
+  EXPECT_TRUE(host().ChangeNotices().empty());
+  EXPECT_EQ(StripPixels(control(), 2), original);
 }
 
 TEST_F(PainterTest, MirroredWithNothingLoadedIsStoredAndAppliedByTheNextLoad) {
   std::vector<uint8_t> original;
   const std::vector<uint8_t> gif = MirrorFixture(&original);
   MakeControl(599, 10);
-  control_->DelayAnimation(0);
-  host_->ClearChangeNotices();
-  control_->Mirrored(2);
-  EXPECT_EQ(host_->ChangeNotices(), std::vector<std::string>{"Mirrored"});
+  control().DelayAnimation(0);
+  host().ClearChangeNotices();
+  control().Mirrored(2);
+  EXPECT_EQ(host().ChangeNotices(), std::vector<std::string>{"Mirrored"});
   ASSERT_TRUE(Load(gif));
-  EXPECT_EQ(control_->FrameTable()(2).Top, 3);
-  EXPECT_EQ(StripPixels(*control_, 2), FlipRows(original, 100, 5));
+  EXPECT_EQ(control().FrameTable()(2).Top, 3);
+  EXPECT_EQ(StripPixels(control(), 2), FlipRows(original, 100, 5));
 }
 
 TEST_F(PainterTest, MirroredBeforeTheDeferredBuildFlipsEveryFrameOnce) {
@@ -634,26 +634,26 @@ TEST_F(PainterTest, MirroredBeforeTheDeferredBuildFlipsEveryFrameOnce) {
   const std::vector<uint8_t> gif = MirrorFixture(&original);
   // Reference: the style stored before a complete load.
   MakeControl(599, 10);
-  control_->DelayAnimation(0);
-  control_->Mirrored(3);
+  control().DelayAnimation(0);
+  control().Mirrored(3);
   ASSERT_TRUE(Load(gif));
-  const std::vector<anigif::GifFrame> wantFrames = control_->FrameTable().storage();
-  const std::vector<uint8_t> want1 = StripPixels(*control_, 1);
-  const std::vector<uint8_t> want2 = StripPixels(*control_, 2);
+  const std::vector<anigif::GifFrame> wantFrames = control().FrameTable().storage();
+  const std::vector<uint8_t> want1 = StripPixels(control(), 1);
+  const std::vector<uint8_t> want2 = StripPixels(control(), 2);
 
   // The style changed while frames 2 and up wait for the deferred build.
   MakeControl(599, 10);
-  control_->DelayAnimation(1);
-  control_->Mirrored(1);
+  control().DelayAnimation(1);
+  control().Mirrored(1);
   ASSERT_TRUE(Load(gif));
-  ASSERT_EQ(control_->BuiltFrames(), 1);
-  control_->Mirrored(3);
+  ASSERT_EQ(control().BuiltFrames(), 1);
+  control().Mirrored(3);
   loop_.Advance(20);
-  ASSERT_EQ(control_->BuiltFrames(), 2);
-  EXPECT_EQ(control_->Mirrored() & 3, 3);
-  EXPECT_EQ(control_->FrameTable().storage(), wantFrames);
-  EXPECT_EQ(StripPixels(*control_, 1), want1);
-  EXPECT_EQ(StripPixels(*control_, 2), want2);
+  ASSERT_EQ(control().BuiltFrames(), 2);
+  EXPECT_EQ(control().Mirrored() & 3, 3);
+  EXPECT_EQ(control().FrameTable().storage(), wantFrames);
+  EXPECT_EQ(StripPixels(control(), 1), want1);
+  EXPECT_EQ(StripPixels(control(), 2), want2);
 }
 
 TEST_F(PainterTest, MirroringAtRunTimeFlipsTheCanvasWithTheFrames) {
@@ -663,13 +663,13 @@ TEST_F(PainterTest, MirroringAtRunTimeFlipsTheCanvasWithTheFrames) {
   b.Control(1, 10).Image(Spec(0, 0, 8, 2, Solid(8, 2, 0)));
   b.Control(1, 10).Image(Spec(0, 0, 2, 2, Solid(2, 2, 1)));
   MakeControl(8, 2);
-  control_->DelayAnimation(0);
+  control().DelayAnimation(0);
   ASSERT_TRUE(Load(b.Trailer().Bytes()));
-  ASSERT_NE(control_->CanvasData().Bitmap, nullptr);
-  host_->Paint();
-  control_->Action(3);  // frame 2, paused: the canvas holds the patch on the left
+  ASSERT_NE(control().CanvasData().Bitmap, nullptr);
+  host().Paint();
+  control().Action(3);  // frame 2, paused: the canvas holds the patch on the left
   EXPECT_EQ(At(0, 0), Px(kGreen));
-  control_->Mirrored(1);  // repaints frame 2 over the flipped canvas
+  control().Mirrored(1);  // repaints frame 2 over the flipped canvas
   for (int x = 0; x < 8; ++x) {
     EXPECT_EQ(At(x, 1), x >= 6 ? Px(kGreen) : Px(kRed)) << x;
   }
@@ -682,20 +682,20 @@ TEST_F(PainterTest, DesignModeMirrorsOnlyFrameOne) {
   b.Control(1, 10).Image(Spec(1, 0, 2, 2, Solid(2, 2, 1)));
   MakeControl(6, 4, /*runMode=*/false);
   ASSERT_TRUE(Load(b.Trailer().Bytes()));
-  ASSERT_EQ(control_->BuiltFrames(), 1);
-  const std::vector<uint8_t> first = StripPixels(*control_, 1);
+  ASSERT_EQ(control().BuiltFrames(), 1);
+  const std::vector<uint8_t> first = StripPixels(control(), 1);
   ASSERT_NE(FlipRows(first, 6, 4), first);
-  control_->Mirrored(2);
-  EXPECT_EQ(control_->Mirrored(), 2);
-  EXPECT_EQ(control_->FrameTable()(2).Top, 0);  // not built, not moved
-  EXPECT_EQ(StripPixels(*control_, 1), FlipRows(first, 6, 4));
+  control().Mirrored(2);
+  EXPECT_EQ(control().Mirrored(), 2);
+  EXPECT_EQ(control().FrameTable()(2).Top, 0);  // not built, not moved
+  EXPECT_EQ(StripPixels(control(), 1), FlipRows(first, 6, 4));
 }
 
 // ---- design mode ----
 
 TEST_F(PainterTest, DesignModeDrawsADottedOutlineWithoutAPicture) {
   MakeControl(20, 10, /*runMode=*/false);
-  host_->Paint();
+  host().Paint();
   const uint32_t frameColour = SysColorPx(gdi::COLOR_WINDOWFRAME);
   ASSERT_NE(frameColour, Px(kBack));
   int drawn = 0, gaps = 0;
@@ -718,7 +718,7 @@ TEST_F(PainterTest, DesignModeDrawsTheOutlineOverThePicture) {
   b.Header(20, 10, kTable).Control(1, 10).Image(Spec(0, 0, 20, 10, Solid(20, 10, 1))).Trailer();
   MakeControl(20, 10, /*runMode=*/false);
   ASSERT_TRUE(Load(b.Bytes()));
-  host_->Paint();
+  host().Paint();
   const uint32_t frameColour = SysColorPx(gdi::COLOR_WINDOWFRAME);
   int drawn = 0, gaps = 0;
   for (int y = 0; y < 10; ++y) {
@@ -740,15 +740,15 @@ TEST_F(PainterTest, RunModeDrawsNoOutline) {
   b.Header(20, 10, kTable).Control(1, 10).Image(Spec(0, 0, 20, 10, Solid(20, 10, 1))).Trailer();
   MakeControl(20, 10);
   ASSERT_TRUE(Load(b.Bytes()));
-  host_->Paint();
+  host().Paint();
   for (uint32_t p : Snapshot()) ASSERT_EQ(p, Px(kGreen));
 }
 
 TEST_F(PainterTest, RefreshPaintsAtOnce) {
   MakeControl(4, 4);
-  const int paints = host_->PaintCount();
-  control_->Refresh();
-  EXPECT_EQ(host_->PaintCount(), paints + 1);
+  const int paints = host().PaintCount();
+  control().Refresh();
+  EXPECT_EQ(host().PaintCount(), paints + 1);
 }
 
 }  // namespace

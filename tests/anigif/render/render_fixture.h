@@ -1,6 +1,6 @@
 #pragma once
-// A control on a headless host, with helpers to load a GIF made by the GIF
-// builder and to read the surface.
+// A control on the shared rig, made afresh at the size a test asks for over a
+// surface erased to a known colour, with readers of the surface.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -11,6 +11,7 @@
 #include "platform/headless/headless_host.h"
 #include "platform/user/virtual_clock_loop.h"
 #include "tests/anigif/render/render_internals.h"
+#include "tests/support/control_rig.h"
 #include "tests/support/gif_builder.h"
 
 namespace render_test {
@@ -27,53 +28,29 @@ inline uint32_t ColorRef(const Rgb& c) {
   return uint32_t{c.r} | (uint32_t{c.g} << 8) | (uint32_t{c.b} << 16);
 }
 
-// Records the FrameChanged events.
-class EventLog : public anigif::ucAniGIFEvents {
- public:
-  void FrameChanged(int32_t FrameIndex, bool& viaTimer) override {
-    frames.emplace_back(FrameIndex, viaTimer);
-  }
-  std::vector<std::pair<int32_t, bool>> frames;
-};
-
 class RenderFixture : public ::testing::Test {
  protected:
   static constexpr Rgb kBack{0x20, 0x40, 0x60};  // the surface's erase colour
 
   // A fresh host of the given client size and a control on it.
   void MakeControl(int width, int height, bool runMode = true) {
-    control_.reset();
-    host_ = std::make_unique<headless::HeadlessHost>(loop_, width, height);
-    host_->SetUserMode(runMode);
-    host_->SetBackColor(ColorRef(kBack));
-    control_ = std::make_unique<anigif::ucAniGIF>(*host_, &events_);
+    rig_.reset();
+    rig_ = std::make_unique<testsupport::ControlRig>(loop_, width, height);
+    host().SetUserMode(runMode);
+    host().SetBackColor(ColorRef(kBack));
   }
 
-  bool Load(const std::vector<uint8_t>& gif) {
-    vb::ByteArray bytes = vb::ByteArray::FromBytes(0, gif.data(), gif.size());
-    return control_->LoadAnimatedGIF_Array(bytes);
-  }
-
-  uint32_t At(int x, int y) const { return host_->PixelAt(x, y); }
-
+  headless::HeadlessHost& host() { return rig_->host; }
+  anigif::ucAniGIF& control() { return rig_->c(); }
+  bool Load(const std::vector<uint8_t>& gif) { return rig_->Load(gif); }
+  uint32_t At(int x, int y) const { return rig_->host.PixelAt(x, y); }
   // Every surface pixel, rows top-down.
-  std::vector<uint32_t> Snapshot() const {
-    std::vector<uint32_t> out;
-    for (int y = 0; y < host_->height(); ++y) {
-      for (int x = 0; x < host_->width(); ++x) out.push_back(At(x, y));
-    }
-    return out;
-  }
+  std::vector<uint32_t> Snapshot() const { return rig_->Pixels(); }
 
-  void TearDown() override {
-    control_.reset();
-    host_.reset();
-  }
+  void TearDown() override { rig_.reset(); }
 
   user::VirtualClockLoop loop_;
-  EventLog events_;
-  std::unique_ptr<headless::HeadlessHost> host_;
-  std::unique_ptr<anigif::ucAniGIF> control_;
+  std::unique_ptr<testsupport::ControlRig> rig_;
 };
 
 }  // namespace render_test

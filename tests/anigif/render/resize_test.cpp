@@ -47,17 +47,17 @@ class ControlScaleTest : public RenderFixture,
 TEST_P(ControlScaleTest, ResizeHandlerGivesTheControlTheDrawnSize) {
   const ControlScaleCase c = GetParam();
   MakeControl(c.clientW, c.clientH);
-  control_->DelayAnimation(2);
-  control_->Stretch(c.mode);
+  control().DelayAnimation(2);
+  control().Stretch(c.mode);
   ASSERT_TRUE(Load(Image599x464()));
   // The host reports the client size; the handler answers with the drawn size.
-  host_->ResizeClient(c.clientW, c.clientH);
-  EXPECT_EQ(control_->ImageInfo().ScaleX, c.scaleX);
-  EXPECT_EQ(control_->ImageInfo().ScaleY, c.scaleY);
-  EXPECT_EQ(host_->width(), c.controlW);
-  EXPECT_EQ(host_->height(), c.controlH);
-  ASSERT_FALSE(host_->ExtentRequests().empty());
-  EXPECT_EQ(host_->ExtentRequests().back(),
+  host().ResizeClient(c.clientW, c.clientH);
+  EXPECT_EQ(control().ImageInfo().ScaleX, c.scaleX);
+  EXPECT_EQ(control().ImageInfo().ScaleY, c.scaleY);
+  EXPECT_EQ(host().width(), c.controlW);
+  EXPECT_EQ(host().height(), c.controlH);
+  ASSERT_FALSE(host().ExtentRequests().empty());
+  EXPECT_EQ(host().ExtentRequests().back(),
             (std::pair<float, float>{c.controlW * kTwips, c.controlH * kTwips}));
 }
 
@@ -82,41 +82,41 @@ class ResizeTest : public RenderFixture {};
 
 TEST_F(ResizeTest, ReenteredHandlerIsANoOp) {
   MakeControl(300, 300);
-  control_->DelayAnimation(2);
+  control().DelayAnimation(2);
   ASSERT_TRUE(Load(Image599x464()));
-  const size_t before = host_->ExtentRequests().size();
+  const size_t before = host().ExtentRequests().size();
   // The host delivers a resize notice for every extent change, also the one
   // the handler itself asks for: without the busy mark this would not end.
-  host_->ResizeClient(1200, 1000);
-  ASSERT_EQ(host_->ExtentRequests().size(), before + 1);
-  EXPECT_EQ(host_->ExtentRequests().back(), (std::pair<float, float>{1200 * kTwips, 930 * kTwips}));
+  host().ResizeClient(1200, 1000);
+  ASSERT_EQ(host().ExtentRequests().size(), before + 1);
+  EXPECT_EQ(host().ExtentRequests().back(), (std::pair<float, float>{1200 * kTwips, 930 * kTwips}));
   // The mark is gone afterwards: the height is positive again.
-  EXPECT_EQ(control_->ImageInfo().Height, 464);
-  EXPECT_EQ(control_->ImageInfo().Width, 599);
+  EXPECT_EQ(control().ImageInfo().Height, 464);
+  EXPECT_EQ(control().ImageInfo().Width, 599);
 }
 
 TEST_F(ResizeTest, HandlerSetsTheExtentEvenWhenTheSizeStaysAndDoesNotRepaint) {
   MakeControl(599, 464);
-  control_->DelayAnimation(2);
-  control_->Stretch(4);
+  control().DelayAnimation(2);
+  control().Stretch(4);
   ASSERT_TRUE(Load(Image599x464()));
-  const size_t before = host_->ExtentRequests().size();
-  const int paints = host_->PaintCount();
-  host_->ResizeClient(599, 464);
-  EXPECT_EQ(host_->ExtentRequests().size(), before + 1);
-  EXPECT_EQ(host_->PaintCount(), paints);
+  const size_t before = host().ExtentRequests().size();
+  const int paints = host().PaintCount();
+  host().ResizeClient(599, 464);
+  EXPECT_EQ(host().ExtentRequests().size(), before + 1);
+  EXPECT_EQ(host().PaintCount(), paints);
 }
 
 TEST_F(ResizeTest, NothingLoadedChangesNothing) {
   MakeControl(300, 200);
-  host_->ResizeClient(310, 210);
-  EXPECT_TRUE(host_->ExtentRequests().empty());
-  EXPECT_EQ(host_->width(), 310);
-  EXPECT_EQ(control_->ActualWidth(), 0);
-  EXPECT_EQ(control_->ActualHeight(), 0);
+  host().ResizeClient(310, 210);
+  EXPECT_TRUE(host().ExtentRequests().empty());
+  EXPECT_EQ(host().width(), 310);
+  EXPECT_EQ(control().ActualWidth(), 0);
+  EXPECT_EQ(control().ActualHeight(), 0);
   int32_t w = 310, h = 210;
   float sx = 0.25f, sy = 0.25f;
-  Internals::ComputeStretch(*control_, w, h, sx, sy);
+  Internals::ComputeStretch(control(), w, h, sx, sy);
   EXPECT_EQ(w, 310);
   EXPECT_EQ(h, 210);
   EXPECT_EQ(sx, 0.25f);
@@ -124,125 +124,125 @@ TEST_F(ResizeTest, NothingLoadedChangesNothing) {
 
 TEST_F(ResizeTest, ActualSizeIsTheNaturalSizeInContainerUnits) {
   MakeControl(300, 300);
-  control_->DelayAnimation(2);
+  control().DelayAnimation(2);
   ASSERT_TRUE(Load(Image599x464()));
   // The container measures in twips, 15 to the pixel; the control's own
   // (scaled) size does not matter.
-  EXPECT_EQ(control_->ActualWidth(), 599 * 15);
-  EXPECT_EQ(control_->ActualHeight(), 464 * 15);
+  EXPECT_EQ(control().ActualWidth(), 599 * 15);
+  EXPECT_EQ(control().ActualHeight(), 464 * 15);
 }
 
 TEST_F(ResizeTest, StretchIgnoresOutOfRangeAndCurrentValuesSilently) {
   MakeControl(300, 300);
-  control_->DelayAnimation(2);
+  control().DelayAnimation(2);
   ASSERT_TRUE(Load(Image599x464()));
-  host_->ClearChangeNotices();
-  const size_t extents = host_->ExtentRequests().size();
-  const int paints = host_->PaintCount();
+  host().ClearChangeNotices();
+  const size_t extents = host().ExtentRequests().size();
+  const int paints = host().PaintCount();
   for (int32_t v : {5, -1, 1, 1000, INT32_MIN}) {
-    control_->Stretch(v);
-    EXPECT_EQ(control_->Stretch(), 1) << v;
+    control().Stretch(v);
+    EXPECT_EQ(control().Stretch(), 1) << v;
   }
-  EXPECT_TRUE(host_->ChangeNotices().empty());
-  EXPECT_EQ(host_->ExtentRequests().size(), extents);
-  EXPECT_EQ(host_->PaintCount(), paints);
+  EXPECT_TRUE(host().ChangeNotices().empty());
+  EXPECT_EQ(host().ExtentRequests().size(), extents);
+  EXPECT_EQ(host().PaintCount(), paints);
 
-  control_->Stretch(4);
-  EXPECT_EQ(control_->Stretch(), 4);
-  EXPECT_EQ(host_->ChangeNotices(), std::vector<std::string>{"Stretch"});
-  EXPECT_EQ(host_->ExtentRequests().size(), extents + 1);
-  EXPECT_EQ(host_->width(), 599);
+  control().Stretch(4);
+  EXPECT_EQ(control().Stretch(), 4);
+  EXPECT_EQ(host().ChangeNotices(), std::vector<std::string>{"Stretch"});
+  EXPECT_EQ(host().ExtentRequests().size(), extents + 1);
+  EXPECT_EQ(host().width(), 599);
 }
 
 TEST_F(ResizeTest, StretchOnAStoppedAnimationRewindsAndRaisesFrameChanged) {
   MakeControl(300, 300);
-  control_->DelayAnimation(0);
+  control().DelayAnimation(0);
   ASSERT_TRUE(Load(Image599x464(3)));
-  control_->Action(0);  // stop
-  ASSERT_EQ(control_->AnimationState(), State::Stopped);
-  events_.frames.clear();
-  const int paints = host_->PaintCount();
-  control_->Stretch(2);
-  EXPECT_EQ(control_->CurrentFrame(), 1);
-  EXPECT_EQ(events_.frames, (std::vector<std::pair<int32_t, bool>>{{1, false}}));
-  EXPECT_GT(host_->PaintCount(), paints);
-  EXPECT_EQ(control_->AnimationState(), State::Stopped);
+  control().Action(0);  // stop
+  ASSERT_EQ(control().AnimationState(), State::Stopped);
+  rig_->log.Clear();
+  const int paints = host().PaintCount();
+  control().Stretch(2);
+  EXPECT_EQ(control().CurrentFrame(), 1);
+  EXPECT_EQ(rig_->log.FrameChanges(), (std::vector<std::pair<int32_t, bool>>{{1, false}}));
+  EXPECT_GT(host().PaintCount(), paints);
+  EXPECT_EQ(control().AnimationState(), State::Stopped);
 }
 
 TEST_F(ResizeTest, StretchOnAPausedAnimationKeepsTheFrameAndRepaints) {
   MakeControl(300, 300);
-  control_->DelayAnimation(0);
+  control().DelayAnimation(0);
   ASSERT_TRUE(Load(Image599x464(3)));
-  control_->Action(3);  // step to frame 2, paused
-  ASSERT_EQ(control_->CurrentFrame(), 2);
-  events_.frames.clear();
-  const int paints = host_->PaintCount();
-  control_->Stretch(2);
-  EXPECT_EQ(control_->CurrentFrame(), 2);
-  EXPECT_TRUE(events_.frames.empty());
-  EXPECT_EQ(host_->PaintCount(), paints + 1);
-  EXPECT_EQ(control_->AnimationState(), State::Paused);
+  control().Action(3);  // step to frame 2, paused
+  ASSERT_EQ(control().CurrentFrame(), 2);
+  rig_->log.Clear();
+  const int paints = host().PaintCount();
+  control().Stretch(2);
+  EXPECT_EQ(control().CurrentFrame(), 2);
+  EXPECT_TRUE(rig_->log.FrameChanges().empty());
+  EXPECT_EQ(host().PaintCount(), paints + 1);
+  EXPECT_EQ(control().AnimationState(), State::Paused);
 }
 
 TEST_F(ResizeTest, StretchOnAPlayingAnimationRestartsItWithoutARepaint) {
   MakeControl(300, 300);
-  control_->DelayAnimation(0);
+  control().DelayAnimation(0);
   ASSERT_TRUE(Load(Image599x464(3)));
-  ASSERT_EQ(control_->AnimationState(), State::Playing);
-  const int paints = host_->PaintCount();
-  control_->Stretch(2);
-  EXPECT_EQ(control_->AnimationState(), State::Playing);
-  EXPECT_EQ(host_->PaintCount(), paints);
-  EXPECT_EQ(host_->ChangeNotices().back(), "Stretch");
+  ASSERT_EQ(control().AnimationState(), State::Playing);
+  const int paints = host().PaintCount();
+  control().Stretch(2);
+  EXPECT_EQ(control().AnimationState(), State::Playing);
+  EXPECT_EQ(host().PaintCount(), paints);
+  EXPECT_EQ(host().ChangeNotices().back(), "Stretch");
 }
 
 TEST_F(ResizeTest, StretchWhileTheDeferredBuildWaitsLetsTheBuildFinish) {
   MakeControl(300, 300);
-  control_->DelayAnimation(1);
+  control().DelayAnimation(1);
   ASSERT_TRUE(Load(Image599x464(3)));
-  ASSERT_EQ(control_->BuiltFrames(), 1);
-  const int paints = host_->PaintCount();
-  control_->Stretch(2);
-  EXPECT_EQ(host_->PaintCount(), paints + 1);     // frame 1 shows the new scale at once
-  EXPECT_EQ(control_->ImageInfo().ScaleY, 0.5f);  // the control is 300 x 232 since the load
+  ASSERT_EQ(control().BuiltFrames(), 1);
+  const int paints = host().PaintCount();
+  control().Stretch(2);
+  EXPECT_EQ(host().PaintCount(), paints + 1);     // frame 1 shows the new scale at once
+  EXPECT_EQ(control().ImageInfo().ScaleY, 0.5f);  // the control is 300 x 232 since the load
   loop_.Advance(20);
-  EXPECT_EQ(control_->BuiltFrames(), 3);
-  EXPECT_EQ(control_->AnimationState(), State::Playing);
+  EXPECT_EQ(control().BuiltFrames(), 3);
+  EXPECT_EQ(control().AnimationState(), State::Playing);
   loop_.Advance(100);  // frame 1's delay
-  EXPECT_EQ(control_->CurrentFrame(), 2);
+  EXPECT_EQ(control().CurrentFrame(), 2);
 }
 
 TEST_F(ResizeTest, OffsetsRepaintUnlessPlayingInRunMode) {
   MakeControl(300, 300);
-  control_->DelayAnimation(0);
+  control().DelayAnimation(0);
   ASSERT_TRUE(Load(Image599x464(3)));
-  ASSERT_EQ(control_->AnimationState(), State::Playing);
-  host_->ClearChangeNotices();
-  int paints = host_->PaintCount();
-  control_->OffsetY(7);
-  control_->OffsetX(-3);
-  EXPECT_EQ(host_->PaintCount(), paints);  // the next frame shows it
-  EXPECT_EQ(control_->OffsetY(), 7);
-  EXPECT_EQ(control_->OffsetX(), -3);
+  ASSERT_EQ(control().AnimationState(), State::Playing);
+  host().ClearChangeNotices();
+  int paints = host().PaintCount();
+  control().OffsetY(7);
+  control().OffsetX(-3);
+  EXPECT_EQ(host().PaintCount(), paints);  // the next frame shows it
+  EXPECT_EQ(control().OffsetY(), 7);
+  EXPECT_EQ(control().OffsetX(), -3);
 
-  control_->Action(2);  // pause
-  paints = host_->PaintCount();
-  control_->OffsetY(8);
-  EXPECT_EQ(host_->PaintCount(), paints + 1);
-  control_->Action(0);  // stop
-  paints = host_->PaintCount();
-  control_->OffsetX(INT32_MIN);
-  EXPECT_EQ(host_->PaintCount(), paints + 1);
-  EXPECT_EQ(control_->OffsetX(), INT32_MIN);
-  EXPECT_TRUE(host_->ChangeNotices().empty());
+  control().Action(2);  // pause
+  paints = host().PaintCount();
+  control().OffsetY(8);
+  EXPECT_EQ(host().PaintCount(), paints + 1);
+  control().Action(0);  // stop
+  paints = host().PaintCount();
+  control().OffsetX(INT32_MIN);
+  EXPECT_EQ(host().PaintCount(), paints + 1);
+  EXPECT_EQ(control().OffsetX(), INT32_MIN);
+  EXPECT_TRUE(host().ChangeNotices().empty());
 }
 
 TEST_F(ResizeTest, OffsetsRepaintInDesignMode) {
   MakeControl(300, 300, /*runMode=*/false);
   ASSERT_TRUE(Load(Image599x464()));
-  const int paints = host_->PaintCount();
-  control_->OffsetY(4);
-  EXPECT_EQ(host_->PaintCount(), paints + 1);
+  const int paints = host().PaintCount();
+  control().OffsetY(4);
+  EXPECT_EQ(host().PaintCount(), paints + 1);
 }
 
 // An image of width or height 0 has no scale in the dividing modes: the
@@ -252,20 +252,20 @@ class EmptyImageTest : public RenderFixture, public ::testing::WithParamInterfac
 TEST_P(EmptyImageTest, KeepsTheControlsSizeAndDrawsNothing) {
   const int32_t mode = GetParam();
   MakeControl(300, 200);
-  control_->DelayAnimation(2);
-  control_->Stretch(mode);
+  control().DelayAnimation(2);
+  control().Stretch(mode);
   ASSERT_TRUE(Load(Image599x464()));
   for (auto [W, H] : {std::pair{0, 464}, std::pair{599, 0}}) {
-    Internals::SetImageSize(*control_, W, H);
-    Internals::SetScale(*control_, 0.0f, 0.0f);
-    host_->ResizeClient(300, 200);
-    EXPECT_EQ(host_->width(), 300);
-    EXPECT_EQ(host_->height(), 200);
-    EXPECT_EQ(control_->ImageInfo().ScaleX, 0.0f);
-    EXPECT_EQ(control_->ImageInfo().ScaleY, 0.0f);
-    control_->SolidBkgColorUsed(true);
-    control_->SolidBkgColor(0x0000FF);
-    host_->Paint();
+    Internals::SetImageSize(control(), W, H);
+    Internals::SetScale(control(), 0.0f, 0.0f);
+    host().ResizeClient(300, 200);
+    EXPECT_EQ(host().width(), 300);
+    EXPECT_EQ(host().height(), 200);
+    EXPECT_EQ(control().ImageInfo().ScaleX, 0.0f);
+    EXPECT_EQ(control().ImageInfo().ScaleY, 0.0f);
+    control().SolidBkgColorUsed(true);
+    control().SolidBkgColor(0x0000FF);
+    host().Paint();
     for (uint32_t p : Snapshot()) ASSERT_EQ(p, Px(kBack));
   }
 }
@@ -274,17 +274,17 @@ INSTANTIATE_TEST_SUITE_P(DividingModes, EmptyImageTest, ::testing::Values(1, 2, 
 
 TEST_F(ResizeTest, GifWhoseImagesHaveNoWidthNeverBreaksTheControl) {
   MakeControl(300, 200);
-  control_->DelayAnimation(0);
+  control().DelayAnimation(0);
   GifBuilder b;
   b.Header(0, 5, RampTable(4)).SolidImage(0, 0, 0, 5, 1).SolidImage(0, 0, 0, 5, 2).Trailer();
   const bool loaded = Load(b.Bytes());
-  host_->ResizeClient(300, 200);
-  host_->Paint();
-  EXPECT_EQ(host_->width(), 300);
-  EXPECT_EQ(host_->height(), 200);
+  host().ResizeClient(300, 200);
+  host().Paint();
+  EXPECT_EQ(host().width(), 300);
+  EXPECT_EQ(host().height(), 200);
   if (loaded) {
-    EXPECT_FALSE(std::isnan(control_->ImageInfo().ScaleX));
-    EXPECT_FALSE(std::isnan(control_->ImageInfo().ScaleY));
+    EXPECT_FALSE(std::isnan(control().ImageInfo().ScaleX));
+    EXPECT_FALSE(std::isnan(control().ImageInfo().ScaleY));
   }
   for (uint32_t p : Snapshot()) ASSERT_EQ(p, Px(kBack));
 }

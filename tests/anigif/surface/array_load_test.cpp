@@ -64,7 +64,7 @@ TEST_F(ArrayLoad, TheCallersArrayIsLeftAsItWas) {
 
 // Arrays that yield no stream, over a control that holds a GIF.
 TEST_F(ArrayLoad, NoStorageThreeDimensionsOrNoElementsGiveFalseAndChangeNothing) {
-  ASSERT_TRUE(LoadBytes(SolidGif(20, 10, 2)));
+  ASSERT_TRUE(Load(SolidGif(20, 10, 2)));
   const Snapshot before = Take(*control);
   const uint32_t shown = CentrePixel();
 
@@ -101,7 +101,7 @@ TEST_F(ArrayLoad, NoStorageOnAnEmptyControlGivesFalse) {
 }
 
 TEST_F(ArrayLoad, BytesThatHoldNoGifGiveFalseAndEmptyTheControl) {
-  ASSERT_TRUE(LoadBytes(SolidGif(20, 10, 2)));
+  ASSERT_TRUE(Load(SolidGif(20, 10, 2)));
   const auto png = TinyPng();
   vb::ByteArray a = vb::ByteArray::FromBytes(0, png.data(), png.size());
   EXPECT_FALSE(control->LoadAnimatedGIF_Array(a));
@@ -120,7 +120,7 @@ class ArrayResize : public SurfaceTest, public ::testing::WithParamInterface<Res
 TEST_P(ArrayResize, AfterALoadInModes1_3And4Only) {
   control->Stretch(GetParam().mode);
   const size_t requests = host.ExtentRequests().size();
-  ASSERT_TRUE(LoadBytes(SolidGif(40, 20, 2)));
+  ASSERT_TRUE(Load(SolidGif(40, 20, 2)));
   EXPECT_EQ(host.ExtentRequests().size(), requests + (GetParam().resizes ? 1 : 0));
 }
 
@@ -138,27 +138,15 @@ namespace {
 
 // A one-frame GIF at run time raises FrameChanged inside the load; a handler
 // that destroys the control there must leave the load nothing to touch after it.
-class DestroyingHandler final : public ucAniGIFEvents {
- public:
-  std::unique_ptr<ucAniGIF>* owner = nullptr;
-  int changes = 0;
-  void FrameChanged(int32_t, bool&) override {
-    ++changes;
-    owner->reset();
-  }
-};
+class ArrayLoadHandlers : public SurfaceTest {};
 
-TEST(ArrayLoadHandlers, AFrameChangedHandlerMayDestroyTheControlDuringTheLoad) {
-  user::VirtualClockLoop loop;
-  headless::HeadlessHost host(loop, 100, 80);
-  DestroyingHandler events;
-  auto control = std::make_unique<ucAniGIF>(host, &events);
-  events.owner = &control;
+TEST_F(ArrayLoadHandlers, AFrameChangedHandlerMayDestroyTheControlDuringTheLoad) {
+  log.onFrameChanged = [&](int32_t, bool) { control.reset(); };
   const auto gif = SolidGif(8, 6, 1);
   vb::ByteArray a = vb::ByteArray::FromBytes(1, gif.data(), gif.size());
   ucAniGIF* raw = control.get();
   EXPECT_TRUE(raw->LoadAnimatedGIF_Array(a));  // stretch mode 1 would resize after the load
-  EXPECT_EQ(events.changes, 1);
+  EXPECT_EQ(log.FrameChanges().size(), 1u);
   EXPECT_EQ(control, nullptr);
   loop.Advance(100);
 }

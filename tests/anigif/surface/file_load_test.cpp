@@ -2,10 +2,7 @@
 // the name, and a file that yields no stream leaving the control as it was.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -13,53 +10,37 @@
 #include "platform/file/file_api.h"
 #include "surface_gifs.h"
 #include "surface_rig.h"
+#include "tests/support/temp_folder.h"
 
 namespace anigif::surfacetest {
 namespace {
 
-// A directory of its own for each test, removed with everything in it.
+// A folder of its own for each test, removed with everything in it, and the
+// kinds of entry the tests put there.
 class ScratchDir {
  public:
-  ScratchDir() {
-    std::string pattern = ::testing::TempDir() + "velmora-load-XXXXXX";
-    const char* made = ::mkdtemp(pattern.data());
-    if (made == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = made;
-  }
-  ~ScratchDir() {
-    for (const std::string& f : files_) std::remove(f.c_str());
-    for (const std::string& d : dirs_) ::rmdir(d.c_str());
-    ::rmdir(path_.c_str());
-  }
-  ScratchDir(const ScratchDir&) = delete;
-  ScratchDir& operator=(const ScratchDir&) = delete;
-
   // Writes the bytes under name (UTF-8) and returns the full path.
   std::string Write(const std::string& name, const std::vector<uint8_t>& bytes) {
-    const std::string full = path_ + "/" + name;
+    const std::string full = folder_.Path(name);
     std::ofstream out(full, std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()),
               static_cast<std::streamsize>(bytes.size()));
-    files_.push_back(full);
     return full;
   }
   std::string Dir(const std::string& name) {
-    const std::string full = path_ + "/" + name;
+    const std::string full = folder_.Path(name);
     ::mkdir(full.c_str(), 0700);
-    dirs_.push_back(full);
     return full;
   }
   std::string Fifo(const std::string& name) {
-    const std::string full = path_ + "/" + name;
+    const std::string full = folder_.Path(name);
     ::mkfifo(full.c_str(), 0600);
-    files_.push_back(full);
     return full;
   }
-  std::string Path(const std::string& name) const { return path_ + "/" + name; }
+  std::string Path(const std::string& name) const { return folder_.Path(name); }
 
  private:
-  std::string path_;
-  std::vector<std::string> files_, dirs_;
+  testsupport::TempFolder folder_{"velmora-load"};
 };
 
 class FileLoad : public SurfaceTest {
@@ -128,7 +109,7 @@ class NoStream : public FileLoad, public ::testing::WithParamInterface<NoStreamC
 TEST_P(NoStream, MissingEmptyOrNotAFileGivesFalseAndLeavesTheControlAsItWas) {
   host.SetUserMode(GetParam().runMode);
   control->DelayAnimation(0);
-  ASSERT_TRUE(LoadBytes(SolidGif(8, 6, 3, 4)));
+  ASSERT_TRUE(Load(SolidGif(8, 6, 3, 4)));
   const Snapshot before = Take(*control);
   const uint32_t shown = CentrePixel();
   const std::string targets[] = {
@@ -161,7 +142,7 @@ TEST_F(FileLoad, AZeroLengthFileOnAnEmptyControlGivesFalseAndLeavesItEmpty) {
 }
 
 TEST_F(FileLoad, AFileThatHoldsNoGifGivesFalseAndEmptiesTheControl) {
-  ASSERT_TRUE(LoadBytes(SolidGif(8, 6, 2)));
+  ASSERT_TRUE(Load(SolidGif(8, 6, 2)));
   EXPECT_FALSE(control->LoadAnimatedGIF_File(dir.Write("picture.gif", TinyPng())));
   EXPECT_EQ(control->FrameCount(), 0);
   EXPECT_FALSE(control->Buffer().HasStorage());

@@ -42,14 +42,10 @@ PropertyBag Reparsed(const PropertyBag& bag) {
 
 // A second control on a host of its own, as a program that reads the layout
 // the first one saved.
-struct Restored {
-  Restored(user::VirtualClockLoop& loop, bool runMode) : host(loop, 100, 80) {
+struct Restored : testsupport::ControlRig {
+  Restored(user::VirtualClockLoop& clock, bool runMode) : ControlRig(clock, 100, 80) {
     host.SetUserMode(runMode);
-    control = std::make_unique<ucAniGIF>(host, &events);
   }
-  headless::HeadlessHost host;
-  Recorder events;
-  std::unique_ptr<ucAniGIF> control;
 };
 
 // ---- Writing ----
@@ -57,7 +53,7 @@ struct Restored {
 TEST_F(SurfaceTest, AControlWithOnlyDefaultsWritesOnlyTheGif) {
   DesignMode();
   const auto gif = SolidGif(8, 6, 2);
-  ASSERT_TRUE(LoadBytes(gif));
+  ASSERT_TRUE(Load(gif));
   PropertyBag bag;
   control->OnWriteProperties(bag);
   EXPECT_EQ(bag.Keys(), (std::vector<std::string>{"GIF"}));
@@ -92,7 +88,7 @@ void SetEveryProperty(ucAniGIF& c, const picture::PicturePtr& icon) {
 
 TEST_F(SurfaceTest, EveryPropertyAwayFromItsDefaultIsWrittenInOrder) {
   DesignMode();
-  ASSERT_TRUE(LoadBytes(SolidGif(8, 6, 2)));
+  ASSERT_TRUE(Load(SolidGif(8, 6, 2)));
   SetEveryProperty(*control, IconPicture());
   PropertyBag bag;
   control->OnWriteProperties(bag);
@@ -276,23 +272,23 @@ TEST_F(SurfaceTest, StoredLoopsAreNotAppliedWhenTheLoadsHandlerReplacedTheContro
   for (const bool destroy : {false, true}) {
     SCOPED_TRACE(destroy ? "destroys the control" : "loads another GIF");
     control.reset();  // a fresh control attached to the host
-    control = std::make_unique<ucAniGIF>(host, &events);
+    control = std::make_unique<ucAniGIF>(host, &log);
     PropertyBag layout;
     layout.WriteProperty("GIF", OneBased(SolidGif(8, 6, 1)));
     layout.WriteProperty("Loops", int32_t{9});
     bool handled = false;
-    events.onFrameChanged = [&] {
+    log.onFrameChanged = [&](int32_t, bool) {
       if (handled) return;
       handled = true;
       if (destroy) {
         control.reset();
       } else {
-        EXPECT_TRUE(LoadBytes(SolidGif(8, 6, 2, 3)));
+        EXPECT_TRUE(Load(SolidGif(8, 6, 2, 3)));
       }
     };
     ucAniGIF* reading = control.get();
     reading->OnReadProperties(layout);
-    events.onFrameChanged = nullptr;
+    log.onFrameChanged = nullptr;
     ASSERT_TRUE(handled);
     if (destroy) {
       EXPECT_FALSE(control);
@@ -429,7 +425,7 @@ TEST_F(WrongType, RaisesTheConversionErrorAndLeavesTheKeysAfterItUnread) {
 TEST_F(SurfaceTest, ADesignModeControlSavedAndRestoredAtRunTimePlaysTheSameGif) {
   DesignMode();
   const auto gif = SolidGif(8, 6, 3, std::nullopt, 10);
-  ASSERT_TRUE(LoadBytes(gif));
+  ASSERT_TRUE(Load(gif));
   PropertyBag saved;
   control->OnWriteProperties(saved);
 
@@ -463,7 +459,7 @@ TEST_F(SurfaceTest, ADesignModeControlSavedAndRestoredAtRunTimePlaysTheSameGif) 
 }
 
 TEST_F(SurfaceTest, ARunTimeSaveWritesAnEmptyGif) {
-  ASSERT_TRUE(LoadBytes(SolidGif(8, 6, 3)));
+  ASSERT_TRUE(Load(SolidGif(8, 6, 3)));
   loop.Advance(20);  // the deferred build completes and releases the stream
   ASSERT_EQ(control->Action(), 1);
   PropertyBag saved;
@@ -482,7 +478,7 @@ TEST_F(SurfaceTest, ARunTimeSaveWritesAnEmptyGif) {
 TEST_F(SurfaceTest, EveryPropertySurvivesTheSerialisedStore) {
   DesignMode();
   const auto gif = SolidGif(8, 6, 3, 4);
-  ASSERT_TRUE(LoadBytes(gif));
+  ASSERT_TRUE(Load(gif));
   SetEveryProperty(*control, IconPicture());
   PropertyBag saved;
   control->OnWriteProperties(saved);

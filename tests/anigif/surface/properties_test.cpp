@@ -153,7 +153,7 @@ TEST_F(SurfaceTest, LoopsOfMinimumIntRaisesOverflowAndChangesNothing) {
 
 TEST_F(SurfaceTest, LoopsDoesNotTouchTheRemainingCounter) {
   control->DelayAnimation(0);  // all frames built and the animation started by the load
-  ASSERT_TRUE(LoadBytes(SolidGif(4, 4, 2, 5)));
+  ASSERT_TRUE(Load(SolidGif(4, 4, 2, 5)));
   EXPECT_EQ(control->LoopsRemaining(), 5);
   control->Loops(9);
   EXPECT_EQ(control->Loops(), 9);
@@ -165,7 +165,7 @@ TEST_F(SurfaceTest, LoopsDoesNotTouchTheRemainingCounter) {
 TEST_F(SurfaceTest, FrameCountIgnoresWritesAndReadsZeroBeforeALoad) {
   control->FrameCount(7);
   EXPECT_EQ(control->FrameCount(), 0);
-  ASSERT_TRUE(LoadBytes(SolidGif(4, 4, 3)));
+  ASSERT_TRUE(Load(SolidGif(4, 4, 3)));
   control->FrameCount(7);
   EXPECT_EQ(control->FrameCount(), 3);
   EXPECT_TRUE(host.ChangeNotices().empty());
@@ -175,16 +175,16 @@ TEST_F(SurfaceTest, LoopsRemainingBeforeALoadAndForAnEndlessAnimation) {
   EXPECT_EQ(control->LoopsRemaining(), 0);
   control->Loops(3);  // a count without a load still reads 0 remaining
   EXPECT_EQ(control->LoopsRemaining(), 0);
-  ASSERT_TRUE(LoadBytes(SolidGif(4, 4, 2)));
+  ASSERT_TRUE(Load(SolidGif(4, 4, 2)));
   EXPECT_EQ(control->Loops(), 0);  // the load took the stream's count
   EXPECT_EQ(control->LoopsRemaining(), std::numeric_limits<int32_t>::max());
-  ASSERT_TRUE(LoadBytes(SolidGif(4, 4, 2, 0)));
+  ASSERT_TRUE(Load(SolidGif(4, 4, 2, 0)));
   EXPECT_EQ(control->LoopsRemaining(), std::numeric_limits<int32_t>::max());
 }
 
 TEST_F(SurfaceTest, CurrentFrameIsZeroUntilALoad) {
   EXPECT_EQ(control->CurrentFrame(), 0);
-  ASSERT_TRUE(LoadBytes(SolidGif(4, 4, 2)));
+  ASSERT_TRUE(Load(SolidGif(4, 4, 2)));
   EXPECT_EQ(control->CurrentFrame(), 1);
 }
 
@@ -254,7 +254,7 @@ TEST_F(SurfaceTest, AnimatedGIFReadsNoPictureBeforeALoad) {
 }
 
 TEST_F(SurfaceTest, AnimatedGIFAtRunTimeLeavesTheLoadedGifUntouched) {
-  ASSERT_TRUE(LoadBytes(SolidGif(8, 6, 3, 2)));
+  ASSERT_TRUE(Load(SolidGif(8, 6, 3, 2)));
   const Snapshot before = Take(*control);
   const int paints = host.PaintCount();
   control->AnimatedGIF(PictureOf(SolidGif(20, 10, 1)));

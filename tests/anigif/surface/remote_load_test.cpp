@@ -4,6 +4,7 @@
 // fails, and a control that keeps its GIF whenever no new stream loads.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -29,7 +30,7 @@ class RemoteLoad : public SurfaceTest {
   // Starts the download and serves it until an event reports its outcome.
   void LoadRemote(const std::string& url) {
     control->LoadAnimatedGIF_Remote(url);
-    ASSERT_TRUE(net::PumpUntil([&] { return events.RemoteOutcome(); }, kWaitMs))
+    ASSERT_TRUE(net::PumpUntil([&] { return log.RemoteOutcome(); }, kWaitMs))
         << "no outcome for " << url;
   }
   // Lets anything still under way arrive (nothing should).
@@ -44,12 +45,12 @@ class RemoteLoad : public SurfaceTest {
 TEST_F(RemoteLoad, AGoodGifLoadsAfterRemoteLoadCompleteWithItsSizeInTwips) {
   server.Route("/logo.gif", testsupport::PlayerLogoGif(), 200, "image/gif");
   int32_t framesDuringTheEvent = -1;
-  events.onComplete = [&] { framesDuringTheEvent = control->FrameCount(); };
+  log.onRemoteLoadComplete = [&](float, float) { framesDuringTheEvent = control->FrameCount(); };
   LoadRemote(server.Url("/logo.gif"));
-  ASSERT_EQ(events.completes.size(), 1u);
-  EXPECT_FLOAT_EQ(events.completes[0].first, 8985.0f);   // 599 px at 15 twips per pixel
-  EXPECT_FLOAT_EQ(events.completes[0].second, 6960.0f);  // 464 px
-  EXPECT_EQ(events.failures, 0);
+  ASSERT_EQ(log.RemoteCompletes().size(), 1u);
+  EXPECT_FLOAT_EQ(log.RemoteCompletes()[0].first, 8985.0f);   // 599 px at 15 twips per pixel
+  EXPECT_FLOAT_EQ(log.RemoteCompletes()[0].second, 6960.0f);  // 464 px
+  EXPECT_EQ(log.RemoteFailures(), 0);
   EXPECT_EQ(framesDuringTheEvent, 0);  // the event comes before the load
   EXPECT_EQ(control->FrameCount(), testsupport::LogoLayout::kFrames);
   EXPECT_EQ(control->ImageInfo().Width, 599);
@@ -59,7 +60,7 @@ TEST_F(RemoteLoad, AGoodGifLoadsAfterRemoteLoadCompleteWithItsSizeInTwips) {
   loop.Advance(20);  // the deferred build; then the animation plays
   EXPECT_EQ(control->Action(), 1);
   Settle();
-  EXPECT_EQ(events.completes.size(), 1u);
+  EXPECT_EQ(log.RemoteCompletes().size(), 1u);
   EXPECT_EQ(service.ActiveCount(), 0u);
 }
 
@@ -75,8 +76,10 @@ void PrintTo(const BodyCase& c, std::ostream* os) {
 }
 
 std::vector<uint8_t> Signed(std::string_view signature, size_t total) {
-  std::vector<uint8_t> v(signature.begin(), signature.end());
-  v.resize(total, 0);
+  // Made at its full size first: growing a copy of the signature makes g++ 12
+  // at -O3 warn falsely about copying past it (-Warray-bounds).
+  std::vector<uint8_t> v(total, 0);
+  std::copy_n(signature.begin(), std::min(total, signature.size()), v.begin());
   return v;
 }
 
@@ -87,8 +90,8 @@ TEST_P(RemoteBody, IsTestedForSizeAndSignature) {
   server.Route("/x", c.body);
   LoadRemote(server.Url("/x"));
   Settle();
-  EXPECT_EQ(events.completes.size(), c.passes ? 1u : 0u);
-  EXPECT_EQ(events.failures, c.passes ? 0 : 1);
+  EXPECT_EQ(log.RemoteCompletes().size(), c.passes ? 1u : 0u);
+  EXPECT_EQ(log.RemoteFailures(), c.passes ? 0 : 1);
   EXPECT_EQ(control->FrameCount() != 0, c.loads);
 }
 
@@ -108,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(RemoteLoad, HttpErrorsAndRefusedConnectionsRaiseRemoteLoadFailure) {
   DesignMode();
-  ASSERT_TRUE(LoadBytes(SolidGif(20, 10, 2)));
+  ASSERT_TRUE(Load(SolidGif(20, 10, 2)));
   const Snapshot before = Take(*control);
   server.Route("/gone.gif", SolidGif(30, 20, 2), 404);
   server.Route("/broken.gif", SolidGif(30, 20, 2), 500);
@@ -116,11 +119,11 @@ TEST_F(RemoteLoad, HttpErrorsAndRefusedConnectionsRaiseRemoteLoadFailure) {
        {server.Url("/gone.gif"), server.Url("/broken.gif"), server.Url("/never-routed.gif"),
         testsupport::LocalHttpServer::RefusedUrl()}) {
     SCOPED_TRACE(url);
-    events = Recorder{};
+    log.Clear();
     LoadRemote(url);
     Settle();
-    EXPECT_EQ(events.failures, 1);
-    EXPECT_TRUE(events.completes.empty());
+    EXPECT_EQ(log.RemoteFailures(), 1);
+    EXPECT_TRUE(log.RemoteCompletes().empty());
     EXPECT_EQ(Take(*control), before);
   }
   EXPECT_EQ(service.ActiveCount(), 0u);
@@ -129,17 +132,17 @@ TEST_F(RemoteLoad, HttpErrorsAndRefusedConnectionsRaiseRemoteLoadFailure) {
 TEST_F(RemoteLoad, CancelKeepsThePreviousAnimationAndItsStoredStream) {
   DesignMode();
   const auto previous = SolidGif(20, 10, 2);
-  ASSERT_TRUE(LoadBytes(previous));
+  ASSERT_TRUE(Load(previous));
   const Snapshot before = Take(*control);
   const uint32_t shown = CentrePixel();
   server.Route("/other.gif", SolidGif(30, 20, 3));
-  events.cancel = true;
+  log.cancelRemoteLoad = true;
   LoadRemote(server.Url("/other.gif"));
   Settle();
-  ASSERT_EQ(events.completes.size(), 1u);
-  EXPECT_FLOAT_EQ(events.completes[0].first, 450.0f);
-  EXPECT_FLOAT_EQ(events.completes[0].second, 300.0f);
-  EXPECT_EQ(events.failures, 0);
+  ASSERT_EQ(log.RemoteCompletes().size(), 1u);
+  EXPECT_FLOAT_EQ(log.RemoteCompletes()[0].first, 450.0f);
+  EXPECT_FLOAT_EQ(log.RemoteCompletes()[0].second, 300.0f);
+  EXPECT_EQ(log.RemoteFailures(), 0);
   EXPECT_EQ(Take(*control), before);
   EXPECT_EQ(CentrePixel(), shown);
   // A designer saving now still stores the GIF on screen.
@@ -149,12 +152,12 @@ TEST_F(RemoteLoad, CancelKeepsThePreviousAnimationAndItsStoredStream) {
 }
 
 TEST_F(RemoteLoad, AnEmptyAddressDoesNothing) {
-  ASSERT_TRUE(LoadBytes(SolidGif(20, 10, 2)));
+  ASSERT_TRUE(Load(SolidGif(20, 10, 2)));
   const Snapshot before = Take(*control);
   control->LoadAnimatedGIF_Remote("");
   Settle();
-  EXPECT_EQ(events.failures, 0);
-  EXPECT_TRUE(events.completes.empty());
+  EXPECT_EQ(log.RemoteFailures(), 0);
+  EXPECT_TRUE(log.RemoteCompletes().empty());
   EXPECT_EQ(server.Requests(), 0);
   EXPECT_EQ(service.ActiveCount(), 0u);
   EXPECT_EQ(Take(*control), before);
@@ -163,12 +166,12 @@ TEST_F(RemoteLoad, AnEmptyAddressDoesNothing) {
 TEST_F(RemoteLoad, ARefusedRequestRaisesRemoteLoadFailureDuringTheCall) {
   host.SetDownloadService(nullptr);  // a host that cannot download
   control->LoadAnimatedGIF_Remote(server.Url("/a.gif"));
-  EXPECT_EQ(events.failures, 1);
+  EXPECT_EQ(log.RemoteFailures(), 1);
   control->LoadAnimatedGIF_Remote("gopher://127.0.0.1/a.gif");  // refused by the service
   host.SetDownloadService(&service);
   control->LoadAnimatedGIF_Remote("gopher://127.0.0.1/a.gif");
-  EXPECT_EQ(events.failures, 3);
-  EXPECT_TRUE(events.completes.empty());
+  EXPECT_EQ(log.RemoteFailures(), 3);
+  EXPECT_TRUE(log.RemoteCompletes().empty());
 }
 
 TEST_F(RemoteLoad, AnOversizedBodyFailsWithoutBeingHeldWhole) {
@@ -176,7 +179,7 @@ TEST_F(RemoteLoad, AnOversizedBodyFailsWithoutBeingHeldWhole) {
   net::SoupDownloadService small(kLimit);
   host.SetDownloadService(&small);
   DesignMode();
-  ASSERT_TRUE(LoadBytes(SolidGif(20, 10, 2)));
+  ASSERT_TRUE(Load(SolidGif(20, 10, 2)));
   const Snapshot before = Take(*control);
   // A GIF header followed by far more than the limit, once with its length
   // announced and once streamed without one.
@@ -186,11 +189,11 @@ TEST_F(RemoteLoad, AnOversizedBodyFailsWithoutBeingHeldWhole) {
   server.StreamRoute("/streamed.gif", 16 * kLimit, 'G');
   for (const char* path : {"/announced.gif", "/streamed.gif"}) {
     SCOPED_TRACE(path);
-    events = Recorder{};
+    log.Clear();
     LoadRemote(server.Url(path));
     Settle();
-    EXPECT_EQ(events.failures, 1);
-    EXPECT_TRUE(events.completes.empty());
+    EXPECT_EQ(log.RemoteFailures(), 1);
+    EXPECT_TRUE(log.RemoteCompletes().empty());
     EXPECT_EQ(Take(*control), before);
   }
   EXPECT_LE(small.PeakHeldBytes(), kLimit);
@@ -199,11 +202,11 @@ TEST_F(RemoteLoad, AnOversizedBodyFailsWithoutBeingHeldWhole) {
 
 TEST_F(RemoteLoad, AHandlerMayDestroyTheControlInRemoteLoadComplete) {
   server.Route("/a.gif", SolidGif(30, 20, 2));
-  events.onComplete = [&] { control.reset(); };
+  log.onRemoteLoadComplete = [&](float, float) { control.reset(); };
   LoadRemote(server.Url("/a.gif"));
   Settle();
   EXPECT_EQ(control, nullptr);
-  EXPECT_EQ(events.completes.size(), 1u);
+  EXPECT_EQ(log.RemoteCompletes().size(), 1u);
 }
 
 // ---- The completion handler on its own, with the download's description as given ----
@@ -224,24 +227,24 @@ TEST_F(RemoteLoad, DataShorterThanTheReportedTotalIsNeverReadPast) {
   // The whole stream arrived; the total claims more. Only the bytes received are taken.
   host::AsyncProperty p = Completed(gif, static_cast<int64_t>(gif.size()) + 5000);
   control->OnAsyncReadComplete(p);
-  EXPECT_EQ(events.completes.size(), 1u);
+  EXPECT_EQ(log.RemoteCompletes().size(), 1u);
   EXPECT_EQ(BufferBytes(*control), gif);
   EXPECT_EQ(control->FrameCount(), 2);
 
   // Too few bytes for the size and signature tests, whatever the total says.
-  events = Recorder{};
+  log.Clear();
   const Snapshot before = Take(*control);
   host::AsyncProperty shortData = Completed(Signed("GIF89a", 10), 1000);
   control->OnAsyncReadComplete(shortData);
-  EXPECT_EQ(events.failures, 1);
-  EXPECT_TRUE(events.completes.empty());
+  EXPECT_EQ(log.RemoteFailures(), 1);
+  EXPECT_TRUE(log.RemoteCompletes().empty());
   EXPECT_EQ(Take(*control), before);
 
   // No data at all with a total of a whole GIF.
-  events = Recorder{};
+  log.Clear();
   host::AsyncProperty none = Completed({}, static_cast<int64_t>(gif.size()));
   control->OnAsyncReadComplete(none);
-  EXPECT_EQ(events.failures, 1);
+  EXPECT_EQ(log.RemoteFailures(), 1);
   EXPECT_EQ(Take(*control), before);
 }
 
@@ -258,26 +261,26 @@ TEST_F(RemoteLoad, OnlyTheReportedTotalIsTakenFromLongerData) {
 TEST_F(RemoteLoad, ATotalReportedAsZeroFails) {
   host::AsyncProperty p = Completed(SolidGif(30, 20, 2), 0);
   control->OnAsyncReadComplete(p);
-  EXPECT_EQ(events.failures, 1);
+  EXPECT_EQ(log.RemoteFailures(), 1);
   EXPECT_EQ(control->FrameCount(), 0);
 }
 
 TEST_F(RemoteLoad, AFailedDownloadLeavesAPendingDeferredBuildItsStream) {
   // At run time frames 2 and up are built about 20 ms after the load, from
   // the stream in GifBuffer. A download that fails meanwhile must not take it away.
-  ASSERT_TRUE(LoadBytes(SolidGif(20, 10, 4)));
+  ASSERT_TRUE(Load(SolidGif(20, 10, 4)));
   ASSERT_EQ(control->BuiltFrames(), 1);
   const auto pending = control->Buffer().storage();
   for (const auto& body : {TinyPng(), Signed("GIF89a", 14)}) {
     host::AsyncProperty p = Completed(body, static_cast<int64_t>(body.size()));
     control->OnAsyncReadComplete(p);
   }
-  events.cancel = true;
+  log.cancelRemoteLoad = true;
   const auto other = SolidGif(30, 20, 2);
   host::AsyncProperty cancelled = Completed(other, static_cast<int64_t>(other.size()));
   control->OnAsyncReadComplete(cancelled);
-  EXPECT_EQ(events.failures, 2);
-  EXPECT_EQ(events.completes.size(), 1u);
+  EXPECT_EQ(log.RemoteFailures(), 2);
+  EXPECT_EQ(log.RemoteCompletes().size(), 1u);
   EXPECT_EQ(control->Buffer().storage(), pending);
   loop.Advance(20);
   EXPECT_EQ(control->BuiltFrames(), 4);
@@ -293,14 +296,14 @@ TEST_F(RemoteLoad, AnErrorStatusCancelsTheDownloadAndFails) {
   p.PropertyName = "remoteGIF";
   p.StatusCode = 200;
   control->OnAsyncReadProgress(p);  // progress of a running download: nothing
-  EXPECT_EQ(events.failures, 0);
+  EXPECT_EQ(log.RemoteFailures(), 0);
   EXPECT_EQ(service.ActiveCount(), 1u);
   p.StatusCode = 0;
   control->OnAsyncReadProgress(p);
-  EXPECT_EQ(events.failures, 1);
+  EXPECT_EQ(log.RemoteFailures(), 1);
   EXPECT_EQ(service.ActiveCount(), 0u);  // cancelled by its property name
   Settle();
-  EXPECT_TRUE(events.completes.empty());
+  EXPECT_TRUE(log.RemoteCompletes().empty());
   EXPECT_EQ(control->FrameCount(), 0);
 }
 

@@ -33,11 +33,6 @@ std::vector<uint8_t> BufferBytes(const ucAniGIF& c) {
   return b.storage();
 }
 
-bool SurfaceTest::LoadBytes(const std::vector<uint8_t>& gif) {
-  vb::ByteArray a = vb::ByteArray::FromBytes(0, gif.data(), gif.size());
-  return control->LoadAnimatedGIF_Array(a);
-}
-
 uint32_t SurfaceTest::CentrePixel() {
   host.Paint();
   return host.PixelAt(host.width() / 2, host.height() / 2);

@@ -1,43 +1,16 @@
 #pragma once
-// A control on the headless host with its events recorded, and a snapshot of
-// what a load may change, so a test can say "the control is as it was".
+// The surface tests' fixture, and a snapshot of what a load may change, so a
+// test can say "the control is as it was".
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <functional>
-#include <memory>
 #include <ostream>
-#include <utility>
 #include <vector>
 
 #include "anigif/surface/ucAniGIF.h"
-#include "platform/headless/headless_host.h"
-#include "platform/user/virtual_clock_loop.h"
+#include "tests/support/control_rig.h"
 
 namespace anigif::surfacetest {
-
-class Recorder final : public ucAniGIFEvents {
- public:
-  void FrameChanged(int32_t FrameIndex, bool& viaTimer) override {
-    frameChanges.emplace_back(FrameIndex, viaTimer);
-    if (onFrameChanged) onFrameChanged();
-  }
-  void RemoteLoadComplete(float gifWidth, float gifHeight, bool& Cancel) override {
-    completes.emplace_back(gifWidth, gifHeight);
-    Cancel = cancel;
-    if (onComplete) onComplete();
-  }
-  void RemoteLoadFailure() override { ++failures; }
-
-  bool RemoteOutcome() const { return !completes.empty() || failures > 0; }
-
-  std::vector<std::pair<int32_t, bool>> frameChanges;
-  std::vector<std::pair<float, float>> completes;
-  int failures = 0;
-  bool cancel = false;                   // what the RemoteLoadComplete handler answers
-  std::function<void()> onComplete;      // runs inside RemoteLoadComplete
-  std::function<void()> onFrameChanged;  // runs inside FrameChanged
-};
 
 // What a load changes: the frames, the image information and the stream held.
 struct Snapshot {
@@ -56,20 +29,15 @@ void PrintTo(const Snapshot& s, std::ostream* os);
 // The control's stream as bytes, after checking it is indexed from 1.
 std::vector<uint8_t> BufferBytes(const ucAniGIF& c);
 
-class SurfaceTest : public ::testing::Test {
+// A control on the shared rig, 100 x 80 pixels at run time, with its events
+// in `log`.
+class SurfaceTest : public ::testing::Test, protected testsupport::ControlRig {
  protected:
-  SurfaceTest() : control(std::make_unique<ucAniGIF>(host, &events)) {}
+  SurfaceTest() : ControlRig(100, 80) {}
 
   void DesignMode() { host.SetUserMode(false); }
-  // Loads through LoadAnimatedGIF_Array; returns its result.
-  bool LoadBytes(const std::vector<uint8_t>& gif);
   // The colour of the surface's centre after a paint.
   uint32_t CentrePixel();
-
-  user::VirtualClockLoop loop;
-  headless::HeadlessHost host{loop, 100, 80};
-  Recorder events;
-  std::unique_ptr<ucAniGIF> control;
 };
 
 }  // namespace anigif::surfacetest

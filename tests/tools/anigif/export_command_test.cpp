@@ -1,52 +1,23 @@
 // `anigif export` run as a program: the file it writes is the stream of the
 // control's own export of that frame, and bad requests fail with a message.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
 #include "anigif/surface/ucAniGIF.h"
-#include "platform/headless/headless_host.h"
-#include "platform/user/virtual_clock_loop.h"
+#include "tests/support/control_rig.h"
 #include "tests/support/gif_builder.h"
 #include "tests/support/giflib_decode.h"
+#include "tests/support/temp_folder.h"
+#include "tests/tools/anigif/tool_run.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kTool = std::string(VELMORA_BINARY_DIR) + "/tools/anigif/anigif";
-
-struct ToolRun {
-  int exitCode = -1;
-  std::string output;  // standard output and standard error together
-};
-
-std::string Quote(const std::string& s) {
-  std::string out = "'";
-  for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return out + "'";
-}
-
-ToolRun RunTool(const std::vector<std::string>& args) {
-  std::string command = Quote(kTool);
-  // Appended piece by piece: "literal" + temporary makes g++ 12 at -O3 warn
-  // falsely about overlapping copies (-Wrestrict) inside std::string.
-  for (const auto& a : args) command.append(" ").append(Quote(a));
-  command += " 2>&1";
-  ToolRun r;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return r;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, pipe)) > 0) r.output.append(buf, n);
-  const int status = pclose(pipe);
-  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
-}
+using tool_test::RunTool;
+using tool_test::ToolRun;
 
 std::vector<uint8_t> ReadAll(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -75,12 +46,9 @@ std::vector<uint8_t> ThreeFrames() {
 // The stream the control itself gives for frame k with the mirror style, in
 // this process: what the tool must write.
 std::vector<uint8_t> InProcessExport(const std::vector<uint8_t>& gif, int32_t k, int32_t mirror) {
-  user::VirtualClockLoop loop;
-  headless::HeadlessHost host(loop, 64, 64);
-  anigif::ucAniGIF control(host, nullptr);
-  control.DelayAnimation(0);
-  vb::ByteArray bytes = vb::ByteArray::FromBytes(0, gif.data(), gif.size());
-  if (!control.LoadAnimatedGIF_Array(bytes)) return {};
+  testsupport::ControlRig rig(64, 64);
+  if (!rig.Load(gif, 0)) return {};
+  anigif::ucAniGIF& control = rig.c();
   control.Action(2);
   control.Mirrored(mirror);
   while (control.CurrentFrame() != k) control.Action(3);
@@ -91,20 +59,14 @@ std::vector<uint8_t> InProcessExport(const std::vector<uint8_t>& gif, int32_t k,
 class ExportCommand : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(fs::exists(kTool)) << kTool << " is not built";
-    char dir[] = "/tmp/velmora-export-test-XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    dir_ = dir;
-    input_ = dir_ / "three.gif";
+    ASSERT_TRUE(fs::exists(tool_test::ToolPath())) << tool_test::ToolPath() << " is not built";
     const std::vector<uint8_t> gif = ThreeFrames();
     std::ofstream(input_, std::ios::binary)
         .write(reinterpret_cast<const char*>(gif.data()), static_cast<std::streamsize>(gif.size()));
   }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
-  fs::path dir_, input_;
+  const testsupport::TempFolder folder_{"velmora-export-test"};
+  const fs::path dir_ = folder_.path();
+  const fs::path input_ = dir_ / "three.gif";
 };
 
 TEST_F(ExportCommand, WritesTheControlsOwnStreamOfEachFrame) {
@@ -117,8 +79,8 @@ TEST_F(ExportCommand, WritesTheControlsOwnStreamOfEachFrame) {
       if (k != 1) args.insert(args.end(), {"--frame", std::to_string(k)});
       if (mirror != 0) args.insert(args.end(), {"--mirror", std::to_string(mirror)});
       const ToolRun r = RunTool(args);
-      ASSERT_EQ(r.exitCode, 0) << r.output;
-      EXPECT_NE(r.output.find("\"frame\":" + std::to_string(k)), std::string::npos) << r.output;
+      ASSERT_EQ(r.exitCode, 0) << r.Output();
+      EXPECT_NE(r.Output().find("\"frame\":" + std::to_string(k)), std::string::npos) << r.Output();
       const std::vector<uint8_t> written = ReadAll(out);
       EXPECT_EQ(written, InProcessExport(gif, k, mirror));
       const auto d = testsupport::DecodeWithGiflib(written);
@@ -188,8 +150,8 @@ TEST_F(ExportCommand, FailsWithAMessage) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const ToolRun r = RunTool(c.args);
-    EXPECT_EQ(r.exitCode, c.exitCode) << r.output;
-    EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
+    EXPECT_EQ(r.exitCode, c.exitCode) << r.Output();
+    EXPECT_NE(r.Output().find(c.message), std::string::npos) << r.Output();
     EXPECT_FALSE(fs::exists(out)) << "nothing is written on failure";
   }
 }

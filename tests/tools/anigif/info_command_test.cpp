@@ -2,51 +2,30 @@
 // table as one JSON object and exits 0, or says on one stderr line why the
 // load failed and exits 1.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "tests/support/gif_builder.h"
+#include "tests/support/temp_folder.h"
+#include "tests/tools/anigif/tool_run.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using testsupport::GcePacked;
 using testsupport::GifBuilder;
-
-struct ToolRun {
-  int status = -1;
-  std::string out, err;
-};
-
-std::string Slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-std::string Quote(const std::string& s) {
-  std::string q = "'";
-  for (char ch : s) q += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
-  return q + "'";
-}
+using tool_test::RunTool;
+using tool_test::ToolRun;
 
 class InfoCommandTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    tool = fs::path(VELMORA_BINARY_DIR) / "tools" / "anigif" / "anigif";
-    ASSERT_TRUE(fs::exists(tool)) << "build the anigif tool first: " << tool;
-    dir = fs::temp_directory_path() /
-          ("anigif-info-" + std::to_string(::getpid()) + "-" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(dir);
+    ASSERT_TRUE(fs::exists(tool_test::ToolPath()))
+        << "build the anigif tool first: " << tool_test::ToolPath();
   }
-  void TearDown() override { fs::remove_all(dir); }
 
   fs::path Write(const std::string& name, const std::vector<uint8_t>& bytes) {
     const fs::path p = dir / name;
@@ -56,23 +35,8 @@ class InfoCommandTest : public ::testing::Test {
     return p;
   }
 
-  ToolRun Tool(const std::vector<std::string>& args) {
-    std::string cmd = Quote(tool.string());
-    // Appended piece by piece: "literal" + temporary makes g++ 12 at -O3 warn
-    // falsely about overlapping copies (-Wrestrict) inside std::string.
-    for (const auto& a : args) cmd.append(" ").append(Quote(a));
-    cmd.append(" >").append(Quote((dir / "out").string()));
-    cmd.append(" 2>").append(Quote((dir / "err").string()));
-    cmd.append(" </dev/null");
-    ToolRun r;
-    const int raw = std::system(cmd.c_str());
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    r.out = Slurp(dir / "out");
-    r.err = Slurp(dir / "err");
-    return r;
-  }
-
-  fs::path tool, dir;
+  const testsupport::TempFolder folder{"anigif-info"};
+  const fs::path dir = folder.path();
 };
 
 TEST_F(InfoCommandTest, PrintsTheFrameTableAsOneJsonObject) {
@@ -87,8 +51,8 @@ TEST_F(InfoCommandTest, PrintsTheFrameTableAsOneJsonObject) {
   local.localTable = testsupport::RampTable(8);
   g.Gce(GcePacked(3, false), 0).Image(local);
   g.SolidImage(0, 0, 2, 2).Trailer();
-  const ToolRun r = Tool({"info", Write("three.gif", g.Bytes()).string()});
-  EXPECT_EQ(r.status, 0) << r.err;
+  const ToolRun r = RunTool({"info", Write("three.gif", g.Bytes()).string()});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.out,
             "{\"frames\":3,\"width\":11,\"height\":23,\"loops\":5,\"colorTables\":2,\"frame\":["
@@ -101,8 +65,8 @@ TEST_F(InfoCommandTest, PrintsTheFrameTableAsOneJsonObject) {
 }
 
 TEST_F(InfoCommandTest, ThePlayersLogo) {
-  const ToolRun r = Tool({"info", Write("logo.gif", testsupport::PlayerLogoGif()).string()});
-  ASSERT_EQ(r.status, 0) << r.err;
+  const ToolRun r = RunTool({"info", Write("logo.gif", testsupport::PlayerLogoGif()).string()});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(
       r.out.rfind("{\"frames\":14,\"width\":599,\"height\":464,\"loops\":0,\"colorTables\":1,", 0),
       0u)
@@ -141,8 +105,8 @@ TEST_F(InfoCommandTest, FailuresSayWhyOnOneLineAndExit1) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
-    const ToolRun r = Tool({"info", c.file});
-    EXPECT_EQ(r.status, 1);
+    const ToolRun r = RunTool({"info", c.file});
+    EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.out, "");
     EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
     ASSERT_FALSE(r.err.empty());
@@ -151,13 +115,13 @@ TEST_F(InfoCommandTest, FailuresSayWhyOnOneLineAndExit1) {
 }
 
 TEST_F(InfoCommandTest, HelpListsTheCommandsAndBadUsageExits2) {
-  const ToolRun help = Tool({"--help"});
-  EXPECT_EQ(help.status, 0);
+  const ToolRun help = RunTool({"--help"});
+  EXPECT_EQ(help.exitCode, 0);
   EXPECT_NE(help.out.find("info FILE"), std::string::npos) << help.out;
-  EXPECT_EQ(Tool({}).status, 2);
-  EXPECT_EQ(Tool({"frobnicate"}).status, 2);
-  EXPECT_EQ(Tool({"info"}).status, 2);
-  EXPECT_EQ(Tool({"info", "a.gif", "b.gif"}).status, 2);
+  EXPECT_EQ(RunTool({}).exitCode, 2);
+  EXPECT_EQ(RunTool({"frobnicate"}).exitCode, 2);
+  EXPECT_EQ(RunTool({"info"}).exitCode, 2);
+  EXPECT_EQ(RunTool({"info", "a.gif", "b.gif"}).exitCode, 2);
 }
 
 }  // namespace

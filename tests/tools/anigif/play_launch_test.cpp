@@ -5,7 +5,6 @@
 // anigif-play, each found beside the tool or where the install rules put it
 // relative to it.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -16,6 +15,7 @@
 #include "tests/support/child_process.h"
 #include "tests/support/gif_builder.h"
 #include "tests/support/run_command.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -32,10 +32,6 @@ const char* const kNotNeeded[] = {"libgtk-3.so",          "libgdk-3.so",  "libwe
 class PlayLaunchTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("anigif-launch-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(dir_);
     testsupport::GifBuilder b;
     b.Header(8, 6, testsupport::RampTable(4));
     for (int i = 0; i < 2; ++i) {
@@ -48,7 +44,6 @@ class PlayLaunchTest : public ::testing::Test {
         .write(reinterpret_cast<const char*>(bytes.data()),
                static_cast<std::streamsize>(bytes.size()));
   }
-  void TearDown() override { fs::remove_all(dir_); }
 
   // Runs argv with the loader recording every library it loads; returns the
   // record (all files the process and its children wrote).
@@ -68,7 +63,8 @@ class PlayLaunchTest : public ::testing::Test {
     return all;
   }
 
-  fs::path dir_;
+  const testsupport::TempFolder folder_{"anigif-launch"};
+  const fs::path dir_ = folder_.path();
   std::string gif_;
 };
 

@@ -1,14 +1,8 @@
 // `anigif info` and `anigif render` with an http:// or https:// address in
 // place of FILE: the built tool downloads it from a server on 127.0.0.1 in this
 // process, which serves while the test pumps its GLib context until the tool exits.
-#include <fcntl.h>
-#include <glib.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cerrno>
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -16,92 +10,15 @@
 #include <string>
 #include <vector>
 
-#include "platform/net/soup_download_service.h"
 #include "tests/support/gif_builder.h"
 #include "tests/support/local_http_server.h"
+#include "tests/support/temp_folder.h"
+#include "tests/tools/anigif/tool_run.h"
 
 namespace {
 
-constexpr int kToolWaitMs = 60000;
-
-const std::string kTool = std::string(VELMORA_BINARY_DIR) + "/tools/anigif/anigif";
-
-struct ToolRun {
-  int exitCode = -1;
-  std::string out, err;
-};
-
-void Drain(int fd, std::string& into) {
-  char buf[4096];
-  for (;;) {
-    const ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n > 0) {
-      into.append(buf, static_cast<size_t>(n));
-    } else if (n < 0 && errno == EINTR) {
-      continue;
-    } else {
-      return;  // end of output, or nothing more for now
-    }
-  }
-}
-
-// Runs the tool with the arguments, serving the GLib context while it runs.
-ToolRun RunTool(const std::vector<std::string>& args) {
-  std::vector<std::string> argv = {kTool};
-  argv.insert(argv.end(), args.begin(), args.end());
-  std::vector<char*> cargv;
-  for (std::string& a : argv) cargv.push_back(a.data());
-  cargv.push_back(nullptr);
-
-  ToolRun run;
-  GPid pid = 0;
-  int outFd = -1, errFd = -1;
-  GError* error = nullptr;
-  if (!g_spawn_async_with_pipes(nullptr, cargv.data(), nullptr, G_SPAWN_DO_NOT_REAP_CHILD, nullptr,
-                                nullptr, &pid, nullptr, &outFd, &errFd, &error)) {
-    ADD_FAILURE() << "cannot start " << kTool << ": " << error->message;
-    g_error_free(error);
-    return run;
-  }
-  ::fcntl(outFd, F_SETFL, ::fcntl(outFd, F_GETFL) | O_NONBLOCK);
-  ::fcntl(errFd, F_SETFL, ::fcntl(errFd, F_GETFL) | O_NONBLOCK);
-
-  struct Exit {
-    bool done = false;
-    int status = 0;
-  } exit;
-  const guint watch = g_child_watch_add(
-      pid,
-      [](GPid, gint status, gpointer data) {
-        auto* e = static_cast<Exit*>(data);
-        e->status = status;
-        e->done = true;
-      },
-      &exit);
-  const bool ended = net::PumpUntil(
-      [&] {
-        Drain(outFd, run.out);
-        Drain(errFd, run.err);
-        return exit.done;
-      },
-      kToolWaitMs);
-  if (!ended) {
-    g_source_remove(watch);
-    ::kill(pid, SIGKILL);
-    ::waitpid(pid, nullptr, 0);
-    ADD_FAILURE() << "the tool did not end in time";
-  } else {
-    ::fcntl(outFd, F_SETFL, ::fcntl(outFd, F_GETFL) & ~O_NONBLOCK);
-    ::fcntl(errFd, F_SETFL, ::fcntl(errFd, F_GETFL) & ~O_NONBLOCK);
-    Drain(outFd, run.out);
-    Drain(errFd, run.err);
-    run.exitCode = WIFEXITED(exit.status) ? WEXITSTATUS(exit.status) : 128 + WTERMSIG(exit.status);
-  }
-  ::close(outFd);
-  ::close(errFd);
-  g_spawn_close_pid(pid);
-  return run;
-}
+using tool_test::RunTool;
+using tool_test::ToolRun;
 
 std::vector<uint8_t> ThreeFrameGif() {
   testsupport::GifBuilder gif;
@@ -117,15 +34,10 @@ std::vector<uint8_t> ThreeFrameGif() {
 class ToolRemote : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!std::filesystem::exists(kTool)) FAIL() << "the anigif tool is not built at " << kTool;
-    std::string pattern = ::testing::TempDir() + "velmora-tool-remote-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
+    if (!std::filesystem::exists(tool_test::ToolPath())) {
+      FAIL() << "the anigif tool is not built at " << tool_test::ToolPath();
+    }
     server.Route("/three.gif", gif, 200, "image/gif");
-  }
-  void TearDown() override {
-    std::error_code ec;
-    if (!dir.empty()) std::filesystem::remove_all(dir, ec);
   }
 
   std::string WriteLocal(const std::string& name, const std::vector<uint8_t>& bytes) const {
@@ -148,7 +60,8 @@ class ToolRemote : public ::testing::Test {
 
   const std::vector<uint8_t> gif = ThreeFrameGif();
   testsupport::LocalHttpServer server;
-  std::string dir;
+  const testsupport::TempFolder folder{"velmora-tool-remote"};
+  const std::string dir = folder.path();
 };
 
 TEST_F(ToolRemote, InfoOfAnAddressPrintsWhatTheSameFilePrints) {

@@ -2,8 +2,6 @@
 // the painted frames it writes, the event lines it prints with their virtual
 // times, its options and its failures.
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <sys/wait.h>
 #include "tests/support/gif_suite.h"
 
 #include <algorithm>
@@ -13,43 +11,25 @@
 #include <numeric>
 #include <optional>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "render_png_reader.h"
 #include "tests/support/gif_builder.h"
+#include "tests/support/temp_folder.h"
+#include "tests/tools/anigif/tool_run.h"
 
 namespace render_tool_test {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string Quote(const std::string& s) {
-  std::string out = "'";
-  for (char c : s) {
-    if (c == '\'') {
-      out += "'\\''";
-    } else {
-      out += c;
-    }
-  }
-  return out + "'";
-}
-
-std::string ToolPath() {
-  return std::string(VELMORA_BINARY_DIR) + "/tools/anigif/anigif";
-}
-
 std::string Suite() {
   return testsupport::GifSuiteFolder();
 }
 
-struct ToolRun {
-  int status = -1;
-  std::vector<std::string> lines;  // stdout
-  std::string errors;              // stderr
-};
+using tool_test::ToolPath;
+using tool_test::ToolRun;
 
 struct EventLine {
   bool loopsEnded = false;
@@ -79,38 +59,13 @@ class RenderCommandTest : public ::testing::Test {
   void SetUp() override {
     VELMORA_SKIP_WITHOUT_GIF_SUITE();
     ASSERT_TRUE(fs::exists(ToolPath())) << "build the anigif target first: " << ToolPath();
-    std::string pattern = (fs::temp_directory_path() / "anigif-render-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    work_ = pattern;
-  }
-  void TearDown() override {
-    std::error_code ec;
-    if (!work_.empty()) fs::remove_all(work_, ec);
   }
 
   fs::path Out(const std::string& name = "out") const { return work_ / name; }
 
-  ToolRun Run(const std::vector<std::string>& args) {
-    std::string command = Quote(ToolPath()) + " render";
-    // Appended piece by piece: "literal" + temporary makes g++ 12 at -O3 warn
-    // falsely about overlapping copies (-Wrestrict) inside std::string.
-    for (const std::string& a : args) command.append(" ").append(Quote(a));
-    const fs::path errFile = work_ / "stderr.txt";
-    command.append(" 2>").append(Quote(errFile.string()));
-    ToolRun run;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return run;
-    std::string text;
-    char buf[4096];
-    size_t n = 0;
-    while ((n = fread(buf, 1, sizeof buf, pipe)) > 0) text.append(buf, n);
-    const int raw = pclose(pipe);
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    std::istringstream lines(text);
-    for (std::string line; std::getline(lines, line);) run.lines.push_back(line);
-    std::ifstream err(errFile);
-    run.errors.assign(std::istreambuf_iterator<char>(err), std::istreambuf_iterator<char>());
-    return run;
+  static ToolRun Run(std::vector<std::string> args) {
+    args.insert(args.begin(), "render");
+    return tool_test::RunTool(args);
   }
 
   // Every line must be one of the two event forms, exactly.
@@ -119,7 +74,7 @@ class RenderCommandTest : public ::testing::Test {
         R"(^\{"event":"FrameChanged","frameIndex":(\d+),"viaTimer":(true|false),"time":(\d+)\}$)");
     static const std::regex ended(R"(^\{"event":"LoopsEnded","time":(\d+)\}$)");
     std::vector<EventLine> out;
-    for (const std::string& line : run.lines) {
+    for (const std::string& line : run.Lines()) {
       std::smatch m;
       if (std::regex_match(line, m, changed)) {
         out.push_back(Changed(std::stoi(m[1]), std::stoll(m[3]), m[2] == "true"));
@@ -155,7 +110,8 @@ class RenderCommandTest : public ::testing::Test {
     return image.value_or(PngImage{});
   }
 
-  fs::path work_;
+  const testsupport::TempFolder folder_{"anigif-render"};
+  const fs::path work_ = folder_.path();
 };
 
 // ---- The suite's animations ----
@@ -238,8 +194,8 @@ TEST_P(SuiteAnimationTest, TheTableAgreesWithTheConf) {
 TEST_P(SuiteAnimationTest, OnePassWritesEveryFrameOnce) {
   const SuiteAnimation& p = GetParam();
   const ToolRun run = Run({File(), "--out", Out().string()});
-  ASSERT_EQ(run.status, 0) << run.errors;
-  EXPECT_EQ(run.errors, "");
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.err, "");
   const size_t n = p.delays.size();
   EXPECT_EQ(FrameFiles(Out()), static_cast<int>(n));
   for (size_t k = 1; k <= n; ++k) {
@@ -256,7 +212,7 @@ TEST_P(SuiteAnimationTest, OnePassWritesEveryFrameOnce) {
 TEST_P(SuiteAnimationTest, OneLoopEndsOnFrameOneWithLoopsEnded) {
   const SuiteAnimation& p = GetParam();
   const ToolRun run = Run({File(), "--out", Out().string(), "--loops", "1", "--frames", "1000"});
-  ASSERT_EQ(run.status, 0) << run.errors;
+  ASSERT_EQ(run.exitCode, 0) << run.err;
   const size_t n = p.delays.size();
   EXPECT_EQ(FrameFiles(Out()), static_cast<int>(n + 1));
   std::vector<EventLine> expected;
@@ -297,7 +253,7 @@ void ExpectDot(const PngImage& png, int scale, Dot dot, int frame) {
 
 TEST_F(RenderCommandTest, FramesShowTheImagesInOrderAndWrapAround) {
   const ToolRun run = Run({Suite() + "/animation.gif", "--out", Out().string(), "--frames", "6"});
-  ASSERT_EQ(run.status, 0) << run.errors;
+  ASSERT_EQ(run.exitCode, 0) << run.err;
   ASSERT_EQ(FrameFiles(Out()), 6);
   for (int k = 1; k <= 6; ++k) ExpectDot(Png(Out(), k), 1, kDots[(k - 1) % 4], k);
   EXPECT_EQ(Events(run).size(), 5u);
@@ -306,7 +262,7 @@ TEST_F(RenderCommandTest, FramesShowTheImagesInOrderAndWrapAround) {
 TEST_F(RenderCommandTest, SizeAndStretchScaleTheSurface) {
   const ToolRun run = Run({Suite() + "/animation.gif", "--out", Out().string(), "--size", "8x8",
                            "--stretch", "2", "--frames", "2"});
-  ASSERT_EQ(run.status, 0) << run.errors;
+  ASSERT_EQ(run.exitCode, 0) << run.err;
   ASSERT_EQ(FrameFiles(Out()), 2);
   for (int k = 1; k <= 2; ++k) {
     const PngImage png = Png(Out(), k);
@@ -319,7 +275,7 @@ TEST_F(RenderCommandTest, SizeAndStretchScaleTheSurface) {
 TEST_F(RenderCommandTest, OffsetMovesTheFrame) {
   const ToolRun run = Run({Suite() + "/animation.gif", "--out", Out().string(), "--size", "4x4",
                            "--stretch", "0", "--offset", "1,2", "--frames", "1"});
-  ASSERT_EQ(run.status, 0) << run.errors;
+  ASSERT_EQ(run.exitCode, 0) << run.err;
   const PngImage png = Png(Out(), 1);
   ASSERT_EQ(png.width, 4);
   EXPECT_EQ(png.At(1, 2), kWhite);
@@ -332,7 +288,7 @@ TEST_F(RenderCommandTest, MirrorFlipsTheFrames) {
     const fs::path out = Out(std::string("mirror") + style);
     const ToolRun run = Run(
         {Suite() + "/animation.gif", "--out", out.string(), "--mirror", style, "--frames", "1"});
-    ASSERT_EQ(run.status, 0) << run.errors;
+    ASSERT_EQ(run.exitCode, 0) << run.err;
     const PngImage png = Png(out, 1);
     EXPECT_EQ(png.At(0, 0), 0u) << style;
     int lit = 0;
@@ -345,13 +301,13 @@ TEST_F(RenderCommandTest, SurfaceAndBackgroundShowThroughTransparency) {
   // transparent.gif: 2 x 2, its top-left pixel transparent, top-right green.
   const std::string file = Suite() + "/transparent.gif";
   const ToolRun plain = Run({file, "--out", Out("plain").string(), "--surface", "123456"});
-  ASSERT_EQ(plain.status, 0) << plain.errors;
+  ASSERT_EQ(plain.exitCode, 0) << plain.err;
   EXPECT_EQ(Png(Out("plain"), 1).At(0, 0), 0x123456u);
   EXPECT_EQ(Png(Out("plain"), 1).At(1, 0), 0x00FF00u);
 
   const ToolRun filled =
       Run({file, "--out", Out("filled").string(), "--surface", "123456", "--background", "ff0000"});
-  ASSERT_EQ(filled.status, 0) << filled.errors;
+  ASSERT_EQ(filled.exitCode, 0) << filled.err;
   EXPECT_EQ(Png(Out("filled"), 1).At(0, 0), 0xFF0000u);
   EXPECT_EQ(Png(Out("filled"), 1).At(1, 0), 0x00FF00u);
 }
@@ -361,14 +317,14 @@ TEST_F(RenderCommandTest, SurfaceAndBackgroundShowThroughTransparency) {
 TEST_F(RenderCommandTest, SteppedDelayTimesEveryFrame) {
   const ToolRun run = Run({Suite() + "/animation.gif", "--out", Out().string(), "--stepped-delay",
                            "30", "--frames", "4"});
-  ASSERT_EQ(run.status, 0) << run.errors;
+  ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(Events(run), (std::vector<EventLine>{Changed(1, 50), Changed(2, 80), Changed(3, 110)}));
 }
 
 TEST_F(RenderCommandTest, MinDelayRaisesShortDelays) {
   const ToolRun run =
       Run({Suite() + "/animation-speed.gif", "--out", Out().string(), "--min-delay", "600"});
-  ASSERT_EQ(run.status, 0) << run.errors;
+  ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(Events(run),
             (std::vector<EventLine>{Changed(1, 620), Changed(2, 1220), Changed(3, 2220)}));
 }
@@ -377,7 +333,7 @@ TEST_F(RenderCommandTest, MinDelayRaisesShortDelays) {
 
 TEST_F(RenderCommandTest, ASingleImageWritesOneFrameAndItsLoadEvent) {
   const ToolRun run = Run({Suite() + "/loop-once.gif", "--out", Out().string(), "--frames", "5"});
-  ASSERT_EQ(run.status, 0) << run.errors;
+  ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(FrameFiles(Out()), 1);
   EXPECT_EQ(Events(run), (std::vector<EventLine>{Changed(1, 0, false)}));
   EXPECT_EQ(Png(Out(), 1).width, 1);
@@ -412,8 +368,8 @@ TEST_F(RenderCommandTest, AFramePlacedBeyond32BitsIsNotDrawnAndTheRunGoesOn) {
     };
     const auto [inRange, inRangeOut] = render("0,0");
     const auto [beyond, beyondOut] = render(c.offset);
-    ASSERT_EQ(beyond.status, 0) << beyond.errors;
-    EXPECT_EQ(beyond.errors, "");
+    ASSERT_EQ(beyond.exitCode, 0) << beyond.err;
+    EXPECT_EQ(beyond.err, "");
     // The same course of events as in range, and frames that show nothing.
     EXPECT_EQ(Events(beyond), Events(inRange));
     ASSERT_EQ(FrameFiles(beyondOut), 2);
@@ -453,9 +409,9 @@ TEST_P(RenderUsageTest, IsRefusedWithStatusTwo) {
   }
   args.insert(args.end(), p.args.begin(), p.args.end());
   const ToolRun run = Run(args);
-  EXPECT_EQ(run.status, 2);
-  EXPECT_TRUE(run.lines.empty());
-  EXPECT_NE(run.errors.find("usage: anigif render"), std::string::npos) << run.errors;
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_TRUE(run.Lines().empty());
+  EXPECT_NE(run.err.find("usage: anigif render"), std::string::npos) << run.err;
   EXPECT_FALSE(fs::exists(Out()));
 }
 
@@ -482,29 +438,29 @@ TEST_F(RenderCommandTest, AControlScaledToNothingSaysSoInsteadOfWriting) {
   // 65535 x 1 in stretch mode 1 on the widest surface: the uniform scale
   // rounds the height to 0, so the control takes an empty size.
   const ToolRun run = Run({Suite() + "/max-width.gif", "--out", Out().string()});
-  EXPECT_EQ(run.status, 1);
-  EXPECT_NE(run.errors.find("surface is empty"), std::string::npos) << run.errors;
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_NE(run.err.find("surface is empty"), std::string::npos) << run.err;
   EXPECT_EQ(FrameFiles(Out()), 0);
   // Drawn unscaled, the widest surface the host makes takes the frame.
   const ToolRun unscaled =
       Run({Suite() + "/max-width.gif", "--out", Out("unscaled").string(), "--stretch", "0"});
-  ASSERT_EQ(unscaled.status, 0) << unscaled.errors;
+  ASSERT_EQ(unscaled.exitCode, 0) << unscaled.err;
   EXPECT_EQ(Png(Out("unscaled"), 1).width, 32767);
 }
 
 TEST_F(RenderCommandTest, AMissingFileFailsWithAReason) {
   const ToolRun run = Run({(work_ / "missing.gif").string(), "--out", Out().string()});
-  EXPECT_EQ(run.status, 1);
-  EXPECT_TRUE(run.lines.empty());
-  EXPECT_NE(run.errors.find("missing.gif"), std::string::npos) << run.errors;
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_TRUE(run.Lines().empty());
+  EXPECT_NE(run.err.find("missing.gif"), std::string::npos) << run.err;
 }
 
 TEST_F(RenderCommandTest, ANonGifFailsWithAReason) {
   const fs::path text = work_ / "text.gif";
   std::ofstream(text) << "this is not a picture";
   const ToolRun run = Run({text.string(), "--out", Out().string()});
-  EXPECT_EQ(run.status, 1);
-  EXPECT_NE(run.errors.find("not a GIF"), std::string::npos) << run.errors;
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_NE(run.err.find("not a GIF"), std::string::npos) << run.err;
   EXPECT_TRUE(!fs::exists(Out()) || fs::is_empty(Out()));
 }
 

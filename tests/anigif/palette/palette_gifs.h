@@ -1,38 +1,20 @@
 #pragma once
-// A control on the headless host and its virtual-clock loop, and the small
-// animations the palette and export tests load into it.
+// The small animations the palette and export tests load into a control, and
+// the colours the control holds for a slot.
 #include <cstdint>
 #include <vector>
 
 #include "anigif/surface/ucAniGIF.h"
-#include "platform/headless/headless_host.h"
-#include "platform/user/virtual_clock_loop.h"
 #include "tests/support/gif_builder.h"
 
 namespace palette_test {
 
-struct HostedControl {
-  explicit HostedControl(int widthPx = 64, int heightPx = 64)
-      : host(loop, widthPx, heightPx), control(host, nullptr) {}
-
-  // Loads at run time with the given DelayAnimation (0 builds every frame at once).
-  bool Load(const std::vector<uint8_t>& gif, int32_t delayAnimation = 0) {
-    control.DelayAnimation(delayAnimation);
-    vb::ByteArray bytes = vb::ByteArray::FromBytes(0, gif.data(), gif.size());
-    return control.LoadAnimatedGIF_Array(bytes);
-  }
-
-  // Slot s's colours as the control holds them.
-  std::vector<int32_t> SlotColors(int32_t slot) const {
-    const anigif::ColorTableSet& t = control.ColorTableData();
-    const int32_t n = t.Entry(256, slot);
-    return std::vector<int32_t>(t.SlotData(slot), t.SlotData(slot) + n);
-  }
-
-  user::VirtualClockLoop loop;
-  headless::HeadlessHost host;
-  anigif::ucAniGIF control;
-};
+// Slot s's colours as the control holds them.
+inline std::vector<int32_t> SlotColors(const anigif::ucAniGIF& control, int32_t slot) {
+  const anigif::ColorTableSet& t = control.ColorTableData();
+  const int32_t n = t.Entry(256, slot);
+  return std::vector<int32_t>(t.SlotData(slot), t.SlotData(slot) + n);
+}
 
 // Frame pixels with every index of a table of `colors` colours, in a pattern
 // that differs per frame and is not symmetric (so a flip shows).
