@@ -2,7 +2,9 @@
 
 #include <libsoup/soup.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <limits>
 
 namespace player {
 
@@ -40,18 +42,38 @@ struct SoupChannelListFetcher::Impl {
   SoupSession* session = nullptr;
   unsigned timeoutSeconds;
   std::size_t maxBytes;
+  // Owned; its one timer, known by this record's address, is the current fetch's deadline.
+  user::HWND deadlineWindow;
   Request* current = nullptr;
   guint idle = 0;  // a failure found before any I/O, delivered from the loop
   ChannelListResponse early;
   Done earlyDone;
 
-  Impl(unsigned timeout, std::size_t max) : timeoutSeconds(timeout), maxBytes(max) {
-    session = soup_session_new_with_options("timeout", timeout, "idle-timeout", timeout, nullptr);
+  Impl(user::MessageLoop& loop, unsigned timeout, std::size_t max)
+      : timeoutSeconds(std::max(timeout, 1u)),
+        maxBytes(max),
+        deadlineWindow(user::CreateWindowHandle(loop)) {
+    // libsoup's own timeout is restarted by every read, so it only ends a server
+    // that goes silent; it stays as a backstop of the deadline's length, in the same words.
+    session = soup_session_new_with_options("timeout", timeoutSeconds, "idle-timeout",
+                                            timeoutSeconds, nullptr);
   }
   ~Impl() {
     Cancel();
     // Operations still in flight keep the session alive until they end.
     g_object_unref(session);
+    user::DestroyWindowHandle(deadlineWindow);
+  }
+
+  user::UINT_PTR DeadlineId() const { return reinterpret_cast<user::UINT_PTR>(this); }
+  user::UINT DeadlineMs() const {
+    const unsigned long long ms = 1000ull * timeoutSeconds;
+    return static_cast<user::UINT>(
+        std::min<unsigned long long>(ms, std::numeric_limits<user::UINT>::max()));
+  }
+  std::string Within() const {
+    return " within " + std::to_string(timeoutSeconds) +
+           (timeoutSeconds == 1 ? " second." : " seconds.");
   }
 
   void Cancel() {
@@ -61,10 +83,34 @@ struct SoupChannelListFetcher::Impl {
       earlyDone = nullptr;
     }
     if (current != nullptr) {
+      user::KillTimer(deadlineWindow, DeadlineId());
       current->owner = nullptr;
       g_cancellable_cancel(current->cancellable);
       current = nullptr;
     }
+  }
+
+  static void OnDeadline(user::HWND window, user::UINT, user::UINT_PTR id, user::DWORD) {
+    // Timers are periodic: one deadline per fetch.
+    user::KillTimer(window, id);
+    reinterpret_cast<Impl*>(id)->DeadlinePassed();
+  }
+
+  // The fetch under way took too long, slow bytes or none: it is given up and
+  // reported as failed. Its operation is still in flight; once cancelled, that
+  // operation's callback frees the record.
+  void DeadlinePassed() {
+    Request* f = current;
+    if (f == nullptr) return;
+    const bool answered = f->stream != nullptr;
+    ChannelListResponse response = std::move(f->response);
+    Done done = std::move(f->done);
+    Cancel();
+    response.ok = false;
+    response.body.clear();
+    response.failure = answered ? "The server did not send the whole channel list" + Within()
+                                : "The server did not answer" + Within();
+    if (done) done(response);
   }
 
   void FailSoon(ChannelListResponse response, Done done) {
@@ -88,8 +134,7 @@ struct SoupChannelListFetcher::Impl {
       return "The server refused the connection.";
     }
     if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_TIMED_OUT)) {
-      return "The server did not answer within " + std::to_string(timeoutSeconds) +
-             (timeoutSeconds == 1 ? " second." : " seconds.");
+      return "The server did not answer" + Within();
     }
     if (error->domain == G_RESOLVER_ERROR) {
       return std::string("The server's name could not be found (") + error->message + ").";
@@ -103,6 +148,7 @@ struct SoupChannelListFetcher::Impl {
   // Ends a fetch that is still current: hands over the response, frees the record.
   static void Finish(Request* f) {
     Impl* self = f->owner;
+    user::KillTimer(self->deadlineWindow, self->DeadlineId());
     self->current = nullptr;
     Done done = std::move(f->done);
     const ChannelListResponse response = std::move(f->response);
@@ -211,12 +257,14 @@ struct SoupChannelListFetcher::Impl {
     f->message = message;
     f->response.address = address;
     current = f;
+    user::SetTimer(deadlineWindow, DeadlineId(), DeadlineMs(), &Impl::OnDeadline);
     soup_session_send_async(session, message, G_PRIORITY_DEFAULT, f->cancellable, &Impl::OnSent, f);
   }
 };
 
-SoupChannelListFetcher::SoupChannelListFetcher(unsigned timeoutSeconds, std::size_t maxBytes)
-    : impl_(std::make_unique<Impl>(timeoutSeconds, maxBytes)) {}
+SoupChannelListFetcher::SoupChannelListFetcher(user::MessageLoop& loop, unsigned timeoutSeconds,
+                                               std::size_t maxBytes)
+    : impl_(std::make_unique<Impl>(loop, timeoutSeconds, maxBytes)) {}
 
 SoupChannelListFetcher::~SoupChannelListFetcher() = default;
 

@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/user/user.h"
+
 namespace player {
 
 struct ChannelListResponse {
@@ -27,13 +29,18 @@ class ChannelListFetcher {
   virtual void Cancel() = 0;
 };
 
+// The whole fetch, headers and body, has this long: a server that sends a byte
+// now and then is given up on too.
 inline constexpr unsigned kChannelListTimeoutSeconds = 20;
 // A channel list beyond this size is refused rather than held in memory.
 inline constexpr std::size_t kMaxChannelListBytes = std::size_t{32} << 20;
 
 class SoupChannelListFetcher final : public ChannelListFetcher {
  public:
-  explicit SoupChannelListFetcher(unsigned timeoutSeconds = kChannelListTimeoutSeconds,
+  // The deadline is a window timer of `loop` (at least a second); the loop must outlive the
+  // fetcher.
+  explicit SoupChannelListFetcher(user::MessageLoop& loop,
+                                  unsigned timeoutSeconds = kChannelListTimeoutSeconds,
                                   std::size_t maxBytes = kMaxChannelListBytes);
   ~SoupChannelListFetcher() override;
   SoupChannelListFetcher(const SoupChannelListFetcher&) = delete;

@@ -29,7 +29,7 @@ std::vector<std::string> TextsToCount() {
 }  // namespace
 
 void Form1::BuildChannelList() {
-  channelListFetcher_ = std::make_unique<SoupChannelListFetcher>();
+  channelListFetcher_ = std::make_unique<SoupChannelListFetcher>(loop_);
   channelListView_ = std::make_unique<WebBrowserChannelView>(*WebBrowser1);
   channelList_ = std::make_unique<ChannelListLoader>(loop_, *channelListFetcher_, *channelListView_,
                                                      channelListAddress_, ChannelListRetryMs());

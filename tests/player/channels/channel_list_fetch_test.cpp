@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/net/soup_download_service.h"
+#include "platform/user/virtual_clock_loop.h"
 #include "tests/support/local_http_server.h"
 
 namespace player {
@@ -58,7 +59,8 @@ TEST(ChannelListFetch, HandsOverTheBodyTypeAndAddress) {
   testsupport::LocalHttpServer server;
   server.Route("/tv/list.m3u", Bytes("#EXTM3U\nhttp://s/a.ts\n"), 200, "audio/x-mpegurl");
   server.Redirect("/old.m3u", server.Url("/tv/list.m3u"));
-  SoupChannelListFetcher fetcher;
+  user::VirtualClockLoop loop;  // the deadline's clock
+  SoupChannelListFetcher fetcher(loop);
 
   auto direct = FetchNow(fetcher, server.Url("/tv/list.m3u"));
   ASSERT_TRUE(direct);
@@ -102,7 +104,10 @@ TEST(ChannelListFetch, SaysInWordsWhyAListCannotBeLoaded) {
       {"not http", "ftp://127.0.0.1/list.m3u", "This is not an http or https address."},
       {"no address at all", "", "This is not an http or https address."},
   };
-  SoupChannelListFetcher fetcher(1, 2048);
+  // The deadline's clock stands still: a silent server is ended by libsoup's own
+  // timeout, in the same words.
+  user::VirtualClockLoop loop;
+  SoupChannelListFetcher fetcher(loop, 1, 2048);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     auto got = FetchNow(fetcher, c.address);
@@ -120,7 +125,8 @@ TEST(ChannelListFetch, SaysInWordsWhyAListCannotBeLoaded) {
 TEST(ChannelListFetch, ResultsArriveFromTheLoopNeverFromInsideFetch) {
   testsupport::LocalHttpServer server;
   server.Route("/a", Bytes("a"), 200, "text/plain");
-  SoupChannelListFetcher fetcher;
+  user::VirtualClockLoop loop;  // the deadline's clock
+  SoupChannelListFetcher fetcher(loop);
   for (const std::string& address : {server.Url("/a"), std::string("ftp://x/y")}) {
     bool called = false;
     fetcher.Fetch(address, [&](const ChannelListResponse&) { called = true; });
@@ -133,7 +139,8 @@ TEST(ChannelListFetch, ANewFetchOrCancelDropsTheOneBefore) {
   testsupport::LocalHttpServer server;
   server.Route("/first", Bytes("first"), 200, "text/plain");
   server.Route("/second", Bytes("second"), 200, "text/plain");
-  SoupChannelListFetcher fetcher;
+  user::VirtualClockLoop loop;  // the deadline's clock
+  SoupChannelListFetcher fetcher(loop);
   int firstCalls = 0;
   fetcher.Fetch(server.Url("/first"), [&](const ChannelListResponse&) { ++firstCalls; });
   auto second = FetchNow(fetcher, server.Url("/second"));
@@ -154,7 +161,7 @@ TEST(ChannelListFetch, ANewFetchOrCancelDropsTheOneBefore) {
   // A fetcher that goes with a fetch under way calls nobody back.
   int orphanCalls = 0;
   {
-    SoupChannelListFetcher gone;
+    SoupChannelListFetcher gone(loop);
     gone.Fetch(server.Url("/first"), [&](const ChannelListResponse&) { ++orphanCalls; });
   }
   auto last = FetchNow(fetcher, server.Url("/second"));

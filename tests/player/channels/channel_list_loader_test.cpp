@@ -11,6 +11,8 @@
 
 #include "platform/net/soup_download_service.h"
 #include "platform/user/virtual_clock_loop.h"
+#include "tests/support/drip_server.h"
+#include "tests/support/eventually.h"
 #include "tests/support/local_http_server.h"
 
 namespace player {
@@ -49,7 +51,7 @@ class ChannelListLoaderTest : public ::testing::Test {
 
   testsupport::LocalHttpServer server_;
   user::VirtualClockLoop loop_;
-  SoupChannelListFetcher fetcher_;
+  SoupChannelListFetcher fetcher_{loop_};
   RecordingView view_;
   std::unique_ptr<ChannelListLoader> loader_;
   std::vector<std::string> trace_;
@@ -121,6 +123,29 @@ TEST_F(ChannelListLoaderTest, AnUnreachableListShowsWhyAndRetriesEvery15sUntilIt
   EXPECT_EQ(view_.shown[1].content, server_.Url("/tv/tree.asp"));
   EXPECT_FALSE(loader_->RetryPending());
   EXPECT_EQ(loop_.ArmedTimerCount(), 0u);
+}
+
+TEST_F(ChannelListLoaderTest, AListThatTricklesInPastTheFetchDeadlineFailsAndIsRetried) {
+  // A byte every few milliseconds of real time, for ever.
+  testsupport::DripServer slow("HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n", "x");
+  Make(slow.Url("/tv/tree.asp"));
+  loader_->Load();
+  ASSERT_TRUE(testsupport::Eventually([&] { return slow.PiecesSent() >= 10; }));
+  EXPECT_TRUE(view_.shown.empty());
+  loop_.Advance(uint64_t{kChannelListTimeoutSeconds} * 1000);
+  ASSERT_EQ(view_.shown.size(), 1u);
+  ASSERT_TRUE(view_.shown[0].generated);
+  const std::string& page = view_.shown[0].content;
+  EXPECT_NE(page.find("The server did not send the whole channel list within 20 seconds."),
+            std::string::npos)
+      << page;
+  EXPECT_NE(page.find(slow.Url("/tv/tree.asp")), std::string::npos);
+  EXPECT_TRUE(loader_->RetryPending());
+  EXPECT_TRUE(testsupport::Eventually([&] { return slow.OpenConnections() == 0; }));
+
+  loop_.Advance(kChannelListRetryMs);
+  EXPECT_TRUE(testsupport::Eventually([&] { return slow.Connections() == 2; }));
+  EXPECT_FALSE(loader_->RetryPending()) << "the retry's fetch is under way";
 }
 
 TEST_F(ChannelListLoaderTest, AskedToReloadItShowsTheOutcomeAfreshAndDropsThePendingRetry) {
