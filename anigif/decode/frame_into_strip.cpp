@@ -29,15 +29,18 @@ int32_t DecodeIntoStrip(std::span<const picture::BytePiece> pieces, int colourCo
   if (!decoded) return 0;
 
   // Only a table of fewer than 256 colours can leave indexes without a colour;
-  // a row is looked at once, and rewritten only when it holds one.
+  // a row is looked at once, and rewritten only when it holds one. The
+  // transparent index is the stream's whatever the table's size: it stays,
+  // so that the painter's masks find it.
   const int colours = colourCount != 0 ? colourCount : decoded->colourCount;
   if (colours < 256) {
     const auto count = static_cast<uint8_t>(colours);
+    const int kept = frame.Transparent == 1 ? frame.TransIndex : -1;
     for (int32_t r = 0; r < decoded->rows; ++r) {
       uint8_t* row = target.top + r * target.rowStep;
       if (*std::max_element(row, row + frame.Width) < count) continue;
       std::replace_if(
-          row, row + frame.Width, [count](uint8_t v) { return v >= count; }, 0);
+          row, row + frame.Width, [count, kept](uint8_t v) { return v >= count && v != kept; }, 0);
     }
   }
   return decoded->rows;

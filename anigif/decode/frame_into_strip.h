@@ -20,12 +20,13 @@ namespace anigif {
 // image, fewer when its data is cut off or breaks part way, 0 when nothing
 // decodes or the frame does not lie inside the strip (nothing is written then).
 // An index past the frame's colour table lands as 0, as the colour black that
-// stands for it in the picture does.
+// stands for it in the picture does; all but the frame's transparent index,
+// which stays as it is and so stays transparent.
 int32_t DecodeFrameIntoStrip(const vb::ByteArray& Bytes, int32_t Count, const gdi::DibView& strip,
                              const GifFrame& frame);
 
 // The same for a frame given as the pieces of frame_pieces.h: an index from
-// colourCount up lands as 0.
+// colourCount up lands as 0, the transparent index excepted.
 int32_t DecodeFrameIntoStrip(std::span<const picture::BytePiece> pieces, int colourCount,
                              picture::ImageData data, const gdi::DibView& strip,
                              const GifFrame& frame);

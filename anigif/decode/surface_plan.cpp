@@ -52,9 +52,11 @@ SurfacePlan PlanSurfaces(const OneBasedArray<GifFrame>& Frames,
   } else if (allRestoreBackground) {
     needMask = false;
   } else {
+    // What no frame has painted yet is transparent: a first frame that is
+    // itself transparent, or smaller than the screen, leaves part of the
+    // canvas open, and only the mask can show it open.
     if (!needMask) {
-      needMask = first.Transparent == 1 ||
-                 (anyTransparent && (first.Height != imageHeight || first.Width != imageWidth));
+      needMask = first.Transparent == 1 || first.Height != imageHeight || first.Width != imageWidth;
     }
     plan.Canvas = true;
   }

@@ -54,9 +54,10 @@ void Check(const std::vector<F>& fs, bool design, int32_t W, int32_t H, Expect e
 }
 
 TEST(PlanSurfaces, StripIsTheFramesPackedOnShelves) {
-  // One height: side by side. Mixed heights: shelves of 30 columns.
-  Check({{10, 9}, {20, 9}, {30, 9}}, false, 30, 9, {60, 9, true, false, false});
-  Check({{10, 5}, {20, 9}, {30, 7}}, false, 30, 9, {30, 16, true, false, false});
+  // One height: side by side. Mixed heights: shelves of 30 columns. (Frame 1
+  // is smaller than the screen, so the canvas has a mask.)
+  Check({{10, 9}, {20, 9}, {30, 9}}, false, 30, 9, {60, 9, true, true, true});
+  Check({{10, 5}, {20, 9}, {30, 7}}, false, 30, 9, {30, 16, true, true, true});
   const Table t = Make({{10, 5}, {20, 9}, {30, 7}});
   const std::vector<StripPoint> want = {{20, 0}, {0, 0}, {0, 9}};
   EXPECT_EQ(PlanSurfaces(t.frames, t.spans, false, 30, 9).Places, want);
@@ -89,8 +90,12 @@ TEST(PlanSurfaces, CanvasAndMaskChoice) {
   // frame restores the background.
   Check({{8, 8, 2, 0}, {8, 8, 3, 0}}, false, 8, 8, {16, 8, true, true, true});
   Check({{8, 8, 3, 0}, {8, 8, 2, 0}}, false, 8, 8, {16, 8, true, true, true});
-  // Nothing transparent, nothing to restore: a canvas only.
-  Check({{4, 4, 1, 0}, {8, 8, 0, 0}}, false, 8, 8, {12, 8, true, false, false});
+  // Nothing transparent, nothing to restore, frame 1 the whole screen: a canvas only.
+  Check({{8, 8, 1, 0}, {4, 4, 0, 0}}, false, 8, 8, {12, 8, true, false, false});
+  // Nothing transparent, but frame 1 smaller than the screen: the rest of the
+  // canvas stays open until a frame paints it, which takes the mask.
+  Check({{4, 4, 1, 0}, {8, 8, 0, 0}}, false, 8, 8, {12, 8, true, true, true});
+  Check({{8, 4, 1, 0}, {8, 8, 0, 0}}, false, 8, 8, {8, 12, true, true, true});
 }
 
 TEST(PlanSurfaces, MaxLengthIsTheLargestSpan) {
