@@ -2,6 +2,7 @@
 // timers, the tick that advances the frames and counts the loops, and the show
 // and hide handlers. Timers are window timers of the container's window with
 // the instance's address as id; each serves one interval before it is re-armed.
+#include <exception>
 #include <memory>
 
 #include "anigif/animate/animation_state.h"
@@ -39,6 +40,27 @@ user::TIMERPROC ToTimerProc(uintptr_t entry) {
 int32_t Decrement(int32_t counter) {
   return static_cast<int32_t>(static_cast<uint32_t>(counter) - 1u);
 }
+
+// Holds what a host's event handler throws inside a tick until the tick has
+// done its own work; the first fault is then passed on, a later one of the
+// same tick is dropped (the timer's boundary counts one per call anyway).
+class HandlerFault {
+ public:
+  template <typename F>
+  void Raise(F&& raise) noexcept {
+    try {
+      raise();
+    } catch (...) {
+      if (!fault_) fault_ = std::current_exception();
+    }
+  }
+  void PassOn() {
+    if (fault_) std::rethrow_exception(fault_);
+  }
+
+ private:
+  std::exception_ptr fault_;
+};
 
 }  // namespace
 
@@ -173,23 +195,33 @@ int32_t ucAniGIF::TimerTick(user::HWND window, uint32_t, uintptr_t identifier, u
   host_.Refresh();
   const std::weak_ptr<int> alive = lifeToken_;
   const uint64_t generation = loadGeneration_;
-  RaiseFrameChanged(previous, true);
+  // A handler that throws counts as one that returned: the tick still re-arms
+  // (or ends the loops), and only then does the fault go on to the timer's
+  // boundary, which counts it and reports the first of the process. Otherwise
+  // the state would say playing with no timer armed, and Action 1 would do
+  // nothing. A handler that throws on every frame thus plays at the frames'
+  // own pace, neither frozen nor spinning.
+  HandlerFault fault;
+  fault.Raise([&] { RaiseFrameChanged(previous, true); });
 
   // The handler may have destroyed the control, or loaded or cleared a GIF:
   // the frames this tick advanced through and the binding it came through are
   // gone, and whatever the handler loaded runs on its own timers.
-  if (alive.expired() || generation != loadGeneration_) return 0;
-  if (keepGoing) {
-    // A handler that stopped, paused or stepped the animation keeps it so;
-    // one that played or restarted it has already armed the same timer.
-    if (animationState_ == State::Playing && TimerCallback != 0) {
-      user::SetTimer(window, identifier, static_cast<user::UINT>(FrameDelay(currentFrame_)),
-                     ToTimerProc(TimerCallback));
+  if (!alive.expired() && generation == loadGeneration_) {
+    if (keepGoing) {
+      // A handler that stopped, paused or stepped the animation keeps it so;
+      // one that played or restarted it has already armed the same timer.
+      if (animationState_ == State::Playing && TimerCallback != 0) {
+        user::SetTimer(window, identifier, static_cast<user::UINT>(FrameDelay(currentFrame_)),
+                       ToTimerProc(TimerCallback));
+      }
+    } else if (animationState_ != State::Playing && events_) {
+      // Not when the handler started the animation again. The state is final
+      // before LoopsEnded, so a throwing LoopsEnded leaves nothing undone.
+      fault.Raise([&] { events_->LoopsEnded(); });
     }
-  } else if (animationState_ != State::Playing) {
-    // Not when the handler started the animation again.
-    if (events_) events_->LoopsEnded();
   }
+  fault.PassOn();
   return 0;
 }
 

@@ -252,8 +252,8 @@ TEST_F(HandlerReentryTest, WhatAHandlerThrowsInATickStopsAtTheTimerAndTheLoopGoe
   ::testing::internal::CaptureStderr();
   loop.Advance(100);
   EXPECT_EQ(animate::TimerFaults().Count(), before + 1);
-  // The tick ended in the handler: it did not arm the next frame.
-  EXPECT_FALSE(rig.ArmedInterval());
+  // The tick went on as if the handler had returned: the next frame is armed.
+  EXPECT_EQ(rig.ArmedInterval(), 100u);
   c().Action(4);
   loop.Advance(100);
   ::testing::internal::GetCapturedStderr();
