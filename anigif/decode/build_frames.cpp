@@ -309,9 +309,36 @@ bool ucAniGIF::BuildFrames(bool& Initial) {
       }
       ColorTables.Slot = ColorTableSet::kStripColorsStale;
     };
+    // A frame that still fails to build once frame 1 stands (the surfaces
+    // were planned for it: what is left is a lack of memory, or a host
+    // service that raises) ends the animation before it, as a stream that
+    // ended there would: the frames built so far are the frame table and
+    // play. The surfaces and the logical size stay as planned: frame 1 may
+    // already be drawn and mirrored on them.
+    auto endBeforeUnbuiltFrames = [&] {
+      Frames.ResizePreserve(builtFrames_);
+      int32_t lastSlot = 0;
+      for (const GifFrame& f : Frames.storage()) lastSlot = std::max(lastSlot, f.ColorTableSlot);
+      if (ColorTables.SlotCount() > lastSlot + 1) {
+        ColorTables.Entries.resize(static_cast<size_t>(lastSlot + 1) * ColorTableSet::kPerSlot);
+      }
+    };
+    auto swallowBuildFailure = [](const std::exception_ptr& failure) {
+      try {
+        std::rethrow_exception(failure);  // a kind the build does not expect goes on out
+      } catch (const vb::RuntimeError&) {
+      } catch (const std::bad_alloc&) {
+      } catch (const std::length_error&) {
+      }
+    };
     if (!Initial) {
       restoreIndexColours();
-      BuildFramesFrom(2, streamPartlyReleased, {});
+      try {
+        BuildFramesFrom(2, streamPartlyReleased, {});
+      } catch (...) {
+        swallowBuildFailure(std::current_exception());
+        endBeforeUnbuiltFrames();
+      }
       CompleteBuild();
       return true;
     }
@@ -347,7 +374,7 @@ bool ucAniGIF::BuildFrames(bool& Initial) {
     if (runMode && delayAnimation_ == 0 && n > 1) {
       // Every frame now: frames 2..n decode beside frame 1 rather than after
       // it, and what follows frame 1 runs once it is built. A failure from
-      // then on is the rest's own, which leaves the load standing.
+      // then on is the rest's own: the load stands with the frames before it.
       bool restStarted = false;
       std::exception_ptr failure;
       try {
@@ -364,13 +391,9 @@ bool ucAniGIF::BuildFrames(bool& Initial) {
         return true;
       }
       if (!restStarted) std::rethrow_exception(failure);
-      try {
-        std::rethrow_exception(failure);  // a kind the build does not expect goes on out
-      } catch (const vb::RuntimeError&) {
-      } catch (const std::bad_alloc&) {
-      } catch (const std::length_error&) {
-      }
-      if (streamPartlyReleased) GifBuffer.Erase();
+      swallowBuildFailure(failure);
+      endBeforeUnbuiltFrames();
+      CompleteBuild();
       return true;
     }
     BuildFrame(1);

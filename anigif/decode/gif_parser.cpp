@@ -100,7 +100,7 @@ void GifStreamReader::ReadColorTable(ColorTableSet& tables, int32_t Slot, int32_
   tables.Entry(256, Slot) = count;
 }
 
-int32_t ParseGifStream(const vb::ByteArray& gifBuffer, ParsedGif& out) {
+int32_t ParseGifStream(const vb::ByteArray& gifBuffer, ParsedGif& out, int32_t maxFrames) {
   GifStreamReader r(gifBuffer);
   int32_t n = 0;
   GifFrame pending;
@@ -172,8 +172,9 @@ int32_t ParseGifStream(const vb::ByteArray& gifBuffer, ParsedGif& out) {
       }
 
       if (intro == kIntroImage) {
-        // Past the last countable image the walk stops; what was entered stays.
-        if (n >= kMaxFrames) break;
+        // Past the last countable image (or the last one asked for) the walk
+        // stops; what was entered stays.
+        if (n >= std::min(maxFrames, kMaxFrames)) break;
         const int32_t start = r.ReadPos - 1;
         out.FrameSpans(n + 1).Start = start;
         if (pending.Offset == 0) pending.Offset = start;
@@ -189,8 +190,11 @@ int32_t ParseGifStream(const vb::ByteArray& gifBuffer, ParsedGif& out) {
           pending.ColorTableSlot = out.ColorTables.Slot;
           r.ReadColorTable(out.ColorTables, out.ColorTables.Slot, (q & 7) + 1);
         } else if (!haveGlobal) {
-          // An image without any colour table: the whole stream is refused.
-          return 0;
+          // An image without any colour table cannot be built: the stream is
+          // taken as ending before it, so the images before it stand. A first
+          // image without one leaves nothing, and the stream is refused.
+          out.FrameSpans(n + 1) = FrameSpan{};
+          break;
         }
 
         r.ReadGifByte();  // minimum code size, not used

@@ -27,8 +27,13 @@ inline constexpr int32_t kMaxFrames = 32760;
 
 // Parses gifBuffer (indexed from 1). Returns the number of images entered, 0 when
 // the stream is refused. `out` holds what was parsed, also on refusal.
-// Never raises: running out of data ends the parse with the images entered so far.
-int32_t ParseGifStream(const vb::ByteArray& gifBuffer, ParsedGif& out);
+// Never raises: running out of data ends the parse with the images entered so
+// far, and so does an image without any colour table (none of its own and no
+// global one), which cannot be drawn; when that is the first image, the stream
+// is refused. With maxFrames the walk stops at the image after the last one
+// asked for, so that `out` is what the stream would give if it ended there.
+int32_t ParseGifStream(const vb::ByteArray& gifBuffer, ParsedGif& out,
+                       int32_t maxFrames = kMaxFrames);
 
 // The readers the parser is built from. They work on the stream at the 1-based
 // position ReadPos. ReadGifByte, ReadGifWord and ReadColorTable raise the End of

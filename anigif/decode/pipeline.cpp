@@ -4,7 +4,7 @@
 #include <memory>
 #include <utility>
 
-#include "anigif/decode/gif_parser.h"
+#include "anigif/decode/buildable_frames.h"
 #include "anigif/render/mirror_style.h"
 #include "anigif/surface/ucAniGIF.h"
 
@@ -109,8 +109,11 @@ void ucAniGIF::ClearGif() {
 }
 
 int32_t ucAniGIF::ParseGifStreamIntoMembers() {
+  // A frame that the surfaces cannot take ends the animation before it, as
+  // if the stream ended there; one whose first frame does not fit is refused,
+  // with what the whole parse stored.
   ParsedGif parsed;
-  const int32_t n = ParseGifStream(GifBuffer, parsed);
+  const int32_t n = ParseBuildableGif(GifBuffer, parsed);
   Frames = std::move(parsed.Frames);
   FrameSpans = std::move(parsed.FrameSpans);
   ColorTables = std::move(parsed.ColorTables);

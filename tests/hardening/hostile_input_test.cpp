@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/gdi/gdi.h"
 #include "tests/hardening/peak_memory.h"
 #include "tests/hardening/sample_gifs.h"
 #include "tests/support/control_rig.h"
@@ -173,8 +174,8 @@ std::vector<uint8_t> WideFramesGif(int frames) {
 
 // One 1 x 1 patch at the far corner of a 65535 x 65535 screen, disposed to the
 // kept, then a second patch: the logical size follows the first patch's far
-// edge, and keeping one frame under the next needs a composing canvas of that
-// size (12 GiB at 24 bits).
+// edge, and keeping one frame under the next would need a composing canvas of
+// that size (12 GiB at 24 bits), so the animation ends before the second.
 std::vector<uint8_t> FarCornerPatchGif() {
   GifBuilder g;
   g.Header(65535, 65535, testsupport::GrayTable(2));
@@ -184,30 +185,37 @@ std::vector<uint8_t> FarCornerPatchGif() {
   return g.Bytes();
 }
 
-// The most the test lets a refused load raise the child's peak resident memory:
-// the stream itself, the frame table of at most 32760 records and the parser's
-// spans fit many times over; a pixel surface of any of these sizes does not.
+// The most the test lets one of these loads raise the child's peak resident
+// memory: the stream itself, the frame table of at most 32760 records and the
+// parser's spans fit many times over; a pixel surface of any of the announced
+// sizes does not.
 constexpr int64_t kPeakRiseBoundKb = 64 * 1024;
 
 struct HugeCase {
   const char* name;
   std::vector<uint8_t> (*make)();
+  // The frames before the first one the surfaces cannot take; 0: the first
+  // one cannot be built, and the load fails.
+  int32_t frames;
 };
 
 class HugeStreams : public ::testing::TestWithParam<HugeCase> {};
 
-TEST_P(HugeStreams, LoadFailsCleanlyWithinBoundedMemory) {
+TEST_P(HugeStreams, KeepOnlyTheFramesThatFitWithinBoundedMemory) {
   const std::vector<uint8_t> gif = GetParam().make();
-  const ChildOutcome out = RunMeasuredInChild([&gif] {
+  const int32_t frames = GetParam().frames;
+  const ChildOutcome out = RunMeasuredInChild([&gif, frames] {
     testsupport::ControlRig c(48, 32);
     const bool loaded = c.Load(gif, 0);
     c.host.Paint();
-    const bool empty = c.control->FrameCount() == 0 && c.control->CurrentFrame() == 0 &&
-                       c.control->BuiltFrames() == 0;
-    return (!loaded && empty) ? 0 : (loaded ? 1 : 2);
+    if (loaded != (frames > 0)) return 1;
+    const bool kept = c.control->FrameCount() == frames && c.control->BuiltFrames() == frames &&
+                      c.control->CurrentFrame() == (frames > 0 ? 1 : 0);
+    return kept ? 0 : 2;
   });
   ASSERT_TRUE(out.exited) << out.error;
-  EXPECT_EQ(out.exitCode, 0) << "1: the load succeeded, 2: a failed load left frames behind";
+  EXPECT_EQ(out.exitCode, 0) << "1: the load succeeded or failed against the case, 2: it kept "
+                                "other frames than those that fit";
   EXPECT_GE(out.peakRiseKb, 0);
   EXPECT_LT(out.peakRiseKb, kPeakRiseBoundKb)
       << "peak resident memory rose by " << out.peakRiseKb << " kB";
@@ -216,9 +224,11 @@ TEST_P(HugeStreams, LoadFailsCleanlyWithinBoundedMemory) {
 
 INSTANTIATE_TEST_SUITE_P(
     Announced, HugeStreams,
-    ::testing::Values(HugeCase{"image_65535_square", &HugeImageGif},
-                      HugeCase{"far_corner_patch", &FarCornerPatchGif},
-                      HugeCase{"widths_past_32_bits", [] { return WideFramesGif(65537); }}),
+    ::testing::Values(HugeCase{"image_65535_square", &HugeImageGif, 0},
+                      HugeCase{"far_corner_patch", &FarCornerPatchGif, 1},
+                      // As many 65535 x 1 frames as the strip's budget holds, side by side.
+                      HugeCase{"widths_past_32_bits", [] { return WideFramesGif(65537); },
+                               static_cast<int32_t>(gdi::kDibSectionByteBudget / 65535)}),
     [](const ::testing::TestParamInfo<HugeCase>& info) { return std::string(info.param.name); });
 
 // The measurement itself: a child that holds a 96 MiB block touched page by

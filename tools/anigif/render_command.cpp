@@ -19,7 +19,7 @@
 #include <system_error>
 #include <vector>
 
-#include "anigif/decode/gif_parser.h"
+#include "anigif/decode/buildable_frames.h"
 #include "anigif/surface/ucAniGIF.h"
 #include "command.h"
 #include "headless_session.h"
@@ -166,7 +166,7 @@ std::optional<std::pair<int, int>> NaturalSize(const std::vector<uint8_t>& bytes
   if (bytes.empty()) return std::nullopt;
   const vb::ByteArray buffer = vb::ByteArray::FromBytes(1, bytes.data(), bytes.size());
   anigif::ParsedGif parsed;
-  if (anigif::ParseGifStream(buffer, parsed) == 0) return std::nullopt;
+  if (anigif::ParseBuildableGif(buffer, parsed) == 0) return std::nullopt;
   return std::make_pair(parsed.Width, parsed.Height);
 }
 
@@ -279,7 +279,7 @@ int RunRender(const std::vector<std::string>& args) {
     std::string reason;
     if (!ReadFileBytes(o.file, bytes, reason)) return Fail(reason, 1);
     // Without a size of its own the control gets the natural size; a stream
-    // the parser refuses gets a pixel, and the load below says why it fails.
+    // the load refuses gets a pixel, and the load below says why it fails.
     if (const auto natural = NaturalSize(bytes)) {
       size = {std::clamp(natural->first, 1, headless::HeadlessHost::kMaxClientPixels),
               std::clamp(natural->second, 1, headless::HeadlessHost::kMaxClientPixels)};

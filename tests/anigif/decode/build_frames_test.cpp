@@ -464,7 +464,7 @@ TEST_F(BuildTest, AStripTooLargeToMakeFailsTheLoadCleanly) {
   EXPECT_EQ(c().ImageInfo().ScaleX, 0.0f);
 }
 
-TEST_F(BuildTest, ThousandsOfWideFramesWhoseWidthsSumPastTheLimitFailCleanly) {
+TEST_F(BuildTest, ThousandsOfWideFramesWhoseWidthsSumPastTheLimitEndWhereTheStripIsFull) {
   GifBuilder g;
   g.Header(1, 1, testsupport::GrayTable(2));
   ImageSpec s;
@@ -473,9 +473,17 @@ TEST_F(BuildTest, ThousandsOfWideFramesWhoseWidthsSumPastTheLimitFailCleanly) {
   s.rawData = std::vector<uint8_t>{};
   for (int i = 0; i < 32760; ++i) g.Image(s);
   g.Trailer();
-  EXPECT_EQ(Load(g.Bytes(), 0), 0);
-  EXPECT_EQ(c().FrameCount(), 0);
-  EXPECT_EQ(Delta().total(), 0);
+  // However they are laid out, the frames take their area: as many as the
+  // budget holds of it, and side by side they fit exactly.
+  const auto fit = static_cast<int32_t>(gdi::kDibSectionByteBudget / (65535 * 2));
+  ASSERT_EQ(Load(g.Bytes(), 0), fit);
+  EXPECT_EQ(c().FrameCount(), fit);
+  EXPECT_EQ(c().BuiltFrames(), fit);
+  EXPECT_EQ(c().ImageInfo().Width, 65535);
+  EXPECT_EQ(c().ImageInfo().Height, 2);
+  const gdi::DibView strip = StripView();
+  EXPECT_LE(strip.stride * static_cast<size_t>(strip.height), gdi::kDibSectionByteBudget);
+  EXPECT_EQ(Delta().dcs, 2);  // the strip and a canvas of 65535 x 2
 }
 
 TEST_F(BuildTest, AFrameIsEitherDecodedOrTheLoadFailsAtOneBound) {
@@ -516,13 +524,15 @@ TEST_F(BuildTest, AFrameIsEitherDecodedOrTheLoadFailsAtOneBound) {
   }
 }
 
-TEST_F(BuildTest, ACanvasTooLargeToMakeFailsTheLoadCleanly) {
+TEST_F(BuildTest, AFrameThatWouldMakeTheCanvasTooLargeEndsTheAnimationBeforeIt) {
   GifBuilder g;
   g.Header(1, 1, testsupport::GrayTable(2));
   g.Control(1, 5).SolidImage(0, 0, 1, 1).Control(1, 5).SolidImage(65534, 65534, 1, 1).Trailer();
-  EXPECT_EQ(Load(g.Bytes(), 0), 0);
-  EXPECT_EQ(c().FrameCount(), 0);
-  EXPECT_EQ(Delta().total(), 0);
+  EXPECT_EQ(Load(g.Bytes(), 0), 1);
+  EXPECT_EQ(c().FrameCount(), 1);
+  EXPECT_EQ(c().ImageInfo().Width, 1);
+  EXPECT_EQ(c().ImageInfo().Height, 1);
+  EXPECT_EQ(Delta().dcs, 1);  // the strip alone
   EXPECT_EQ(c().CanvasData().DC, nullptr);
 }
 

@@ -404,17 +404,65 @@ TEST(ParseGifStream, GlobalTableOfEverySize) {
   }
 }
 
-TEST(ParseGifStream, AnImageWithoutAnyTableRefusesTheWholeStream) {
+TEST(ParseGifStream, AnImageWithoutAnyTableEndsTheStreamBeforeIt) {
+  // No global table: two images with tables of their own, one with none, then
+  // one with a table again, larger than all, and a loop extension.
+  ImageSpec first = Image(0, 0, 3, 2);
+  first.localTable = GrayTable(2);
+  ImageSpec second = Image(1, 1, 3, 2);
+  second.localTable = RampTable(4);
+  ImageSpec after = Image(0, 0, 9, 9);
+  after.localTable = GrayTable(2);
   GifBuilder g;
-  g.Header(4, 4).Loop(3);
-  ImageSpec local = Image(0, 0, 3, 2);
-  local.localTable = GrayTable(2);
-  g.Image(local).Image(Image(0, 0, 1, 1)).Trailer();
+  g.Header(4, 4).Loop(3).Image(first).Image(second).Image(Image(0, 0, 7, 7));
+  g.Image(after).Loop(5).Trailer();
   const Parsed p = Parse(g.Bytes());
-  EXPECT_EQ(p.n, 0);
-  // What was read before the refusal stays in the output.
-  EXPECT_EQ(p.gif.Width, 3);
+  ASSERT_EQ(p.n, 2);
+  EXPECT_EQ(p.gif.Frames.Count(), 2);
+  EXPECT_EQ(p.gif.Frames(2).Left, 1);
+  EXPECT_EQ(p.gif.Width, 4);
+  EXPECT_EQ(p.gif.Height, 3);
   EXPECT_EQ(p.gif.Loops, 3);
+  EXPECT_EQ(p.gif.ColorTables.SlotCount(), 3);  // slot 0 (empty) and the two local tables
+  EXPECT_EQ(p.gif.FrameSpans(2).Start + p.gif.FrameSpans(2).Length,
+            static_cast<int32_t>(g.ImageStarts()[2] + 1));
+  EXPECT_EQ(p.gif.FrameSpans(3).Start, 0);
+  EXPECT_EQ(p.gif.FrameSpans(3).Length, 0);
+
+  // A first image without any table leaves nothing: the stream is refused,
+  // with what was read before it.
+  GifBuilder none;
+  none.Header(4, 4).Loop(3).Image(Image(0, 0, 3, 2)).Image(first).Trailer();
+  const Parsed refused = Parse(none.Bytes());
+  EXPECT_EQ(refused.n, 0);
+  EXPECT_EQ(refused.gif.Frames.Count(), 0);
+  EXPECT_EQ(refused.gif.Width, 0);
+  EXPECT_EQ(refused.gif.Loops, 3);
+}
+
+TEST(ParseGifStream, AFrameLimitGivesWhatAStreamEndingThereGives) {
+  GifBuilder g = TwoColourHeader();
+  ImageSpec local = Image(0, 0, 2, 2);
+  local.localTable = RampTable(4);
+  g.Loop(4).Image(Image(0, 0, 3, 3)).Image(local).Comment("between").Loop(6);
+  g.Image(Image(5, 5, 9, 9)).Image(local).Trailer();
+  const vb::ByteArray buffer = Buffer(g.Bytes());
+  for (int32_t limit = 1; limit <= 4; ++limit) {
+    SCOPED_TRACE(limit);
+    ParsedGif limited;
+    ASSERT_EQ(ParseGifStream(buffer, limited, limit), limit);
+    // The stream cut at the first byte of the image after the last one asked
+    // for: the walk reads up to the same place, and no further.
+    ParsedGif cut;
+    const size_t end = limit < 4 ? g.ImageStarts()[static_cast<size_t>(limit)] : g.Size();
+    const vb::ByteArray cutBuffer = Buffer(g.Truncated(end));
+    ASSERT_EQ(ParseGifStream(cutBuffer, cut), limit);
+    EXPECT_EQ(limited.Frames.storage(), cut.Frames.storage());
+    EXPECT_EQ(limited.ColorTables.Entries, cut.ColorTables.Entries);
+    EXPECT_EQ(limited.Width, cut.Width);
+    EXPECT_EQ(limited.Height, cut.Height);
+    EXPECT_EQ(limited.Loops, cut.Loops);
+  }
 }
 
 TEST(ParseGifStream, ATruncatedGlobalTableYieldsNothing) {

@@ -75,15 +75,18 @@ TEST_F(PipelineTest, ARefusedStreamKeepsWhatTheParserStoredInImageInfo) {
   ASSERT_NE(c().ImageInfo().ScaleX, 0.0f);
   GifBuilder g;
   g.Header(9, 9).Loop(12);
+  // The first image is one row too tall for the strip's budget; the second
+  // has no table.
   testsupport::ImageSpec local;
-  local.width = 7;
-  local.height = 3;
+  local.width = 65535;
+  local.height = 4097;
   local.localTable = testsupport::GrayTable(2);
-  g.Image(local).SolidImage(0, 0, 1, 1).Trailer();  // the second image has no table
+  local.rawData = std::vector<uint8_t>{0x04, 0x05};
+  g.Image(local).SolidImage(0, 0, 1, 1).Trailer();
   EXPECT_EQ(Load(g.Bytes()), 0);
   ExpectEmpty(c());
-  EXPECT_EQ(c().ImageInfo().Width, 7);
-  EXPECT_EQ(c().ImageInfo().Height, 3);
+  EXPECT_EQ(c().ImageInfo().Width, 65535);
+  EXPECT_EQ(c().ImageInfo().Height, 4097);
   EXPECT_EQ(c().ImageInfo().Loops, 12);
   EXPECT_EQ(c().ImageInfo().ScaleX, 0.0f);
   EXPECT_EQ(c().ImageInfo().ScaleY, 0.0f);
