@@ -41,6 +41,26 @@ void FillIndexColorTable(gdi::RGBQUAD (&table)[256]) {
   for (int i = 0; i < 256; ++i) table[i] = gdi::RGBQUAD{static_cast<gdi::BYTE>(i), 0, 0, 0};
 }
 
+// The canvas's 1-bit mask, of the canvas's size: white is open, black painted.
+bool CreateCanvasMask(CanvasRec& canvas, int32_t width, int32_t height) {
+  gdi::BITMAPINFO info{};
+  info.bmiHeader.biSize = 40;
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 1;
+  info.bmiHeader.biCompression = gdi::BI_RGB;
+  info.bmiHeader.biClrUsed = 2;
+  info.bmiHeader.biClrImportant = 2;
+  info.bmiColors[0] = gdi::RGBQUAD{0, 0, 0, 0};
+  info.bmiColors[1] = gdi::RGBQUAD{255, 255, 255, 0};
+  void* maskBits = nullptr;
+  canvas.MaskBitmap =
+      gdi::CreateDIBSection(canvas.DC, &info, gdi::DIB_RGB_COLORS, &maskBits, nullptr, 0);
+  canvas.MaskBits = static_cast<uint8_t*>(maskBits);
+  return canvas.MaskBitmap != nullptr;
+}
+
 }  // namespace
 
 bool ucAniGIF::CreateFrameStrip(int32_t Width, int32_t Height) {
@@ -92,17 +112,8 @@ bool ucAniGIF::CreateCanvas(bool& NeedMask) {
     if (Canvas.Bitmap == nullptr) break;
     Canvas.Bits = static_cast<uint8_t*>(bits);
     Canvas.OldBitmap = gdi::SelectObject(Canvas.DC, Canvas.Bitmap);
-    if (NeedMask) {
-      info.bmiHeader.biBitCount = 1;
-      info.bmiHeader.biClrUsed = 2;
-      info.bmiHeader.biClrImportant = 2;
-      info.bmiColors[0] = gdi::RGBQUAD{0, 0, 0, 0};
-      info.bmiColors[1] = gdi::RGBQUAD{255, 255, 255, 0};
-      void* maskBits = nullptr;
-      Canvas.MaskBitmap =
-          gdi::CreateDIBSection(Canvas.DC, &info, gdi::DIB_RGB_COLORS, &maskBits, nullptr, 0);
-      if (Canvas.MaskBitmap == nullptr) break;
-      Canvas.MaskBits = static_cast<uint8_t*>(maskBits);
+    if (NeedMask && !CreateCanvasMask(Canvas, info.bmiHeader.biWidth, info.bmiHeader.biHeight)) {
+      break;
     }
     ok = true;
   } while (false);
@@ -364,7 +375,24 @@ bool ucAniGIF::BuildFrames(bool& Initial) {
     WriteFramePiecesHeader(GifBuffer, FrameGif);
 
     ColorTables.Slot = ColorTableSet::kStripColorsStale;
+    // The surfaces were chosen before decoding: a first frame whose data broke
+    // part way covers only the rows that decoded, which leaves the canvas open
+    // below them as a first frame that small would, and only the mask shows it
+    // open. Without one (it cannot be made) that part stays opaque black.
+    auto maskWhatFrameOneLeftOpen = [&] {
+      if (Canvas.Bitmap == nullptr || Canvas.MaskBitmap != nullptr) return;
+      if (!FirstFrameLeavesCanvasOpen(Frames(1), ImageInfo_.Width, ImageInfo_.Height)) return;
+      try {
+        if (!CreateCanvasMask(Canvas, std::max(ImageInfo_.Width, 1),
+                              std::max(ImageInfo_.Height, 1))) {
+          return;
+        }
+        if (MaskColorTable.empty()) MaskColorTable.assign(256, 0);
+      } catch (const std::bad_alloc&) {
+      }
+    };
     auto afterFrameOne = [&] {
+      maskWhatFrameOneLeftOpen();
       currentFrame_ = 1;
       int32_t width = Nearest(host_.ScaleWidth());
       int32_t height = Nearest(host_.ScaleHeight());

@@ -21,6 +21,10 @@ uint64_t DibBytes(int bitCount, int64_t width, int64_t height) {
   return stride * static_cast<uint64_t>(height);
 }
 
+bool FirstFrameLeavesCanvasOpen(const GifFrame& first, int32_t imageWidth, int32_t imageHeight) {
+  return first.Transparent == 1 || first.Height != imageHeight || first.Width != imageWidth;
+}
+
 SurfacePlan PlanSurfaces(const OneBasedArray<GifFrame>& Frames,
                          const OneBasedArray<FrameSpan>& FrameSpans, bool singleFrameStrip,
                          int32_t imageWidth, int32_t imageHeight) {
@@ -56,7 +60,7 @@ SurfacePlan PlanSurfaces(const OneBasedArray<GifFrame>& Frames,
     // itself transparent, or smaller than the screen, leaves part of the
     // canvas open, and only the mask can show it open.
     if (!needMask) {
-      needMask = first.Transparent == 1 || first.Height != imageHeight || first.Width != imageWidth;
+      needMask = FirstFrameLeavesCanvasOpen(first, imageWidth, imageHeight);
     }
     plan.Canvas = true;
   }

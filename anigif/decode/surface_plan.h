@@ -29,6 +29,10 @@ SurfacePlan PlanSurfaces(const OneBasedArray<GifFrame>& Frames,
                          const OneBasedArray<FrameSpan>& FrameSpans, bool singleFrameStrip,
                          int32_t imageWidth, int32_t imageHeight);
 
+// Whether frame 1 leaves part of the canvas open: it is transparent, or it
+// does not cover the logical size. Such a canvas needs its mask.
+bool FirstFrameLeavesCanvasOpen(const GifFrame& first, int32_t imageWidth, int32_t imageHeight);
+
 // Pixel bytes of a DIB of that size, in 64 bits (0 for a size below 1).
 uint64_t DibBytes(int bitCount, int64_t width, int64_t height);
 
