@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/picture/lzw_pixel_count.h"
 #include "platform/picture/picture.h"
 #include "platform/picture/populate_pages.h"
 
@@ -66,6 +67,11 @@ class Cursor {
     r_.offset += n;
     Settle();
   }
+  // The bytes from here on that lie in one piece, at most n of them.
+  BytePiece Run(size_t n) const {
+    const BytePiece& p = r_.pieces[r_.piece];
+    return BytePiece{p.bytes + r_.offset, std::min(n, p.count - r_.offset)};
+  }
   void CopyTo(std::vector<uint8_t>* out, size_t n) {
     while (n != 0 && !AtEnd()) {
       const BytePiece& p = r_.pieces[r_.piece];
@@ -99,6 +105,14 @@ uint8_t LastByte(const PieceReader& r) {
     if (p.count != 0) return p.bytes[p.count - 1];
   }
   return 0;
+}
+
+// The byte the reader read last.
+uint8_t ByteBefore(const PieceReader& r) {
+  size_t piece = r.piece;
+  size_t offset = r.offset;
+  while (offset == 0 && piece > 0) offset = r.pieces[--piece].count;
+  return offset == 0 ? 0 : r.pieces[piece].bytes[offset - 1];
 }
 
 struct GifCloser {
@@ -168,6 +182,40 @@ void HealCutOffData(PieceReader* reader, std::vector<uint8_t>* healed, BytePiece
   *reader = PieceReader{healedPiece, 1, 0, 0};
 }
 
+// Feeds the image's data sub-blocks, from the reader's position (the first of
+// them), to walk until it returns false or the data ends.
+template <typename Walk>
+void FeedDataBlocks(const PieceReader& reader, Walk* walk) {
+  for (Cursor c(reader); !c.AtEnd();) {
+    size_t length = c.Byte();
+    c.Skip(1);
+    if (length == 0) return;
+    while (length != 0 && !c.AtEnd()) {
+      const BytePiece run = c.Run(length);
+      if (!walk->Feed(run.bytes, run.count)) return;
+      c.Skip(run.count);
+      length -= run.count;
+    }
+  }
+}
+
+// How many of the image's rows, in the order the data stores them, giflib may
+// read, from the reader's position (the first data sub-block). Past the first
+// code that no table holds yet giflib decodes on without an error, filling the
+// rest of the image from a guess: then only the rows before the one with that
+// code count. Without such a code every row may be read: where the data ends
+// or breaks off (an end code, or no more bytes), giflib fails the row itself.
+// Nearly all data is intact, so a cheap walk looks for the code first and only
+// damaged data is walked again to count its pixels.
+int32_t StoredRowsHeldWhole(const PieceReader& reader, int minCodeSize, int width, int height) {
+  LzwGuessCheck check(minCodeSize);
+  FeedDataBlocks(reader, &check);
+  if (!check.Guessed()) return height;
+  LzwPixelCount count(minCodeSize, uint64_t(width) * uint64_t(height));
+  FeedDataBlocks(reader, &count);
+  return static_cast<int32_t>(count.Pixels() / width);
+}
+
 // The interlace pass that carries row y: every 8th from 0, every 8th from 4,
 // every 4th from 2, every 2nd from 1.
 int PassOf(int y) {
@@ -177,9 +225,10 @@ int PassOf(int y) {
   return 3;
 }
 
-// Reads the image's rows through rowAt(row) and returns how many rows from the
-// top decoded. Of an interlaced image that stops in pass p at row r, the rows
-// of earlier passes and those of pass p above r decoded; the count ends at the
+// Reads the image's rows through rowAt(row), the first storedRows of them in
+// the order the data stores them, and returns how many rows from the top
+// decoded. Of an interlaced image that stops in pass p at row r, the rows of
+// earlier passes and those of pass p above r decoded; the count ends at the
 // first row from the top that did not.
 //
 // While a row decodes, the next one's cache lines are asked for: in a
@@ -187,7 +236,7 @@ int PassOf(int y) {
 // does not foresee, so the first lines of every row would otherwise each wait
 // for memory (about 3 % of a load).
 template <typename RowAt>
-int32_t ReadRows(GifFileType* gif, int width, int height, RowAt rowAt) {
+int32_t ReadRows(GifFileType* gif, int width, int height, int32_t storedRows, RowAt rowAt) {
   auto prefetch = [&](int row) {
     const uint8_t* line = rowAt(row);
     for (int x = 0; x < width; x += 64) __builtin_prefetch(line + x, 1, 3);
@@ -199,15 +248,16 @@ int32_t ReadRows(GifFileType* gif, int width, int height, RowAt rowAt) {
   };
   if (!gif->Image.Interlace) {
     for (int row = 0; row < height; ++row) {
-      if (!readRow(row, row + 1)) return row;
+      if (row == storedRows || !readRow(row, row + 1)) return row;
     }
     return height;
   }
   static constexpr int kStart[4] = {0, 4, 2, 1};
   static constexpr int kStep[4] = {8, 8, 4, 2};
+  int32_t stored = 0;
   for (int pass = 0; pass < 4; ++pass) {
-    for (int row = kStart[pass]; row < height; row += kStep[pass]) {
-      if (readRow(row, row + kStep[pass])) continue;
+    for (int row = kStart[pass]; row < height; row += kStep[pass], ++stored) {
+      if (stored < storedRows && readRow(row, row + kStep[pass])) continue;
       int y = 0;
       while (y < height && (PassOf(y) < pass || (PassOf(y) == pass && y < row))) ++y;
       return y;
@@ -225,6 +275,7 @@ struct OpenImage {
   BytePiece healedPiece{};
   int transparentIndex = -1;
   const ColorMapObject* map = nullptr;
+  int minCodeSize = 0;
   int32_t screenWidth = 0;
   int32_t screenHeight = 0;
 };
@@ -250,6 +301,8 @@ bool OpenFirstImage(std::span<const BytePiece> pieces, ImageData data, OpenImage
     if (!ReadExtension(gif, &open->transparentIndex)) return false;
   }
   if (DGifGetImageDesc(gif) == GIF_ERROR) return false;
+  // giflib reads the LZW minimum code size last, just before the data.
+  open->minCodeSize = ByteBefore(open->reader);
   const GifImageDesc& desc = gif->Image;
   if (desc.Width <= 0 || desc.Height <= 0 || !WithinBound(desc.Width, desc.Height)) return false;
   open->map = desc.ColorMap != nullptr ? desc.ColorMap : gif->SColorMap;
@@ -308,7 +361,9 @@ std::optional<GifFirstImage> DecodeFirstGifImage(const uint8_t* bytes, size_t co
   image.indexes.resize(static_cast<size_t>(image.width) * static_cast<size_t>(image.height));
   uint8_t* first = image.indexes.data();
   const size_t width = static_cast<size_t>(image.width);
-  image.decodedRows = ReadRows(open.gif.get(), image.width, image.height,
+  const int32_t stored =
+      StoredRowsHeldWhole(open.reader, open.minCodeSize, image.width, image.height);
+  image.decodedRows = ReadRows(open.gif.get(), image.width, image.height, stored,
                                [&](int row) { return first + static_cast<size_t>(row) * width; });
   if (image.decodedRows == 0) return std::nullopt;
   return image;
@@ -331,7 +386,9 @@ std::optional<DecodedIndexes> DecodeFirstGifImageInto(std::span<const BytePiece>
   PopulateRows(target);
   DecodedIndexes out;
   out.colourCount = std::min(open.map->ColorCount, 256);
-  out.rows = ReadRows(open.gif.get(), desc.Width, desc.Height,
+  const int32_t stored =
+      StoredRowsHeldWhole(open.reader, open.minCodeSize, desc.Width, desc.Height);
+  out.rows = ReadRows(open.gif.get(), desc.Width, desc.Height, stored,
                       [&](int row) { return target.top + row * target.rowStep; });
   if (out.rows == 0) return std::nullopt;
   return out;

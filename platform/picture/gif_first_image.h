@@ -23,9 +23,12 @@ struct GifFirstImage {
   int32_t height = 0;
   std::vector<uint8_t> indexes;  // width * height, rows top to bottom (interlacing undone)
   // Rows from the top that decoded. Below them (data cut off or broken part
-  // way) the picture holds nothing and draws nothing. Of an interlaced image
-  // only the rows above the first row that never arrived count, so an image
-  // cut off in an early pass shows its top rows, never a striped picture.
+  // way) the picture holds nothing and draws nothing. A row counts only when
+  // all of it decoded; the data breaks where it ends, at an end code that comes
+  // early, and at the first code that no table holds yet (which giflib would
+  // decode on past). Of an interlaced image only the rows above the first row
+  // that never arrived whole count, so an image cut off in an early pass shows
+  // its top rows, never a striped picture.
   int32_t decodedRows = 0;
   // The image's colour table (local, else global); entries past its end are black,
   // so an index the table does not cover still has a defined colour.
@@ -37,8 +40,8 @@ struct GifFirstImage {
 // Decodes only the first image with giflib. Nothing for bytes that are not a GIF,
 // an image of which no row decodes, no image at all, an image of width or height
 // 0, no colour table, or a screen or image above kMaxPicturePixels. Image data cut
-// off by the end of the bytes, or LZW data that breaks part way, gives the rows
-// that decoded (decodedRows).
+// off by the end of the bytes, or LZW data that breaks part way (a code that no
+// table holds yet included), gives the rows that decoded whole (decodedRows).
 std::optional<GifFirstImage> DecodeFirstGifImage(const uint8_t* bytes, size_t count);
 
 // Where DecodeFirstGifImageInto writes: `height` rows of `width` bytes, row r

@@ -43,7 +43,27 @@ std::vector<int> InterlaceRowOrder(int height) {
   return rows;
 }
 
-std::vector<uint8_t> LzwEncode(const std::vector<uint8_t>& indexes, int minCodeSize) {
+std::vector<int> StoredRowOrder(int height, bool interlaced) {
+  if (interlaced) return InterlaceRowOrder(height);
+  std::vector<int> rows(static_cast<size_t>(std::max(height, 0)));
+  for (int y = 0; y < height; ++y) rows[static_cast<size_t>(y)] = y;
+  return rows;
+}
+
+int RowsArrivedFromTop(int stored, int height, bool interlaced) {
+  const std::vector<int> order = StoredRowOrder(height, interlaced);
+  std::vector<bool> arrived(order.size(), false);
+  for (int k = 0; k < std::min(stored, height); ++k) arrived[static_cast<size_t>(order[k])] = true;
+  int y = 0;
+  while (y < height && arrived[static_cast<size_t>(y)]) ++y;
+  return y;
+}
+
+namespace {
+
+// badAt: the pixel whose code is replaced by one no table holds (none past the end).
+std::vector<uint8_t> LiteralLzw(const std::vector<uint8_t>& indexes, int minCodeSize,
+                                size_t badAt) {
   const int m = std::clamp(minCodeSize, 2, 8);
   const uint32_t clear = 1u << m;
   const uint32_t eoi = clear + 1;
@@ -67,18 +87,30 @@ std::vector<uint8_t> LzwEncode(const std::vector<uint8_t>& indexes, int minCodeS
     }
   };
   size_t sinceClear = perClear;
-  for (uint8_t px : indexes) {
+  for (size_t i = 0; i < indexes.size(); ++i) {
     if (sinceClear == perClear) {
       emit(clear);
       sinceClear = 0;
     }
-    emit(px & (clear - 1));
+    // At most perClear - 1 entries since the clear: the largest code is none of them.
+    emit(i == badAt ? (1u << width) - 1 : indexes[i] & (clear - 1));
     ++sinceClear;
   }
   if (indexes.empty()) emit(clear);
   emit(eoi);
   if (bits > 0) out.push_back(static_cast<uint8_t>(acc & 0xFF));
   return out;
+}
+
+}  // namespace
+
+std::vector<uint8_t> LzwEncode(const std::vector<uint8_t>& indexes, int minCodeSize) {
+  return LiteralLzw(indexes, minCodeSize, indexes.size());
+}
+
+std::vector<uint8_t> LzwEncodeWithBadCode(const std::vector<uint8_t>& indexes, int minCodeSize,
+                                          size_t at) {
+  return LiteralLzw(indexes, minCodeSize, at);
 }
 
 GifBuilder& GifBuilder::Raw(const std::vector<uint8_t>& bytes) {

@@ -131,9 +131,21 @@ class GifBuilder {
 
 // Literal-only LZW code stream (no sub-block framing) for the given indexes.
 std::vector<uint8_t> LzwEncode(const std::vector<uint8_t>& indexes, int minCodeSize);
+// The same stream damaged: the code of pixel `at` is replaced by one that no
+// table holds yet (the largest of the code width); every other pixel's code
+// and the end code are as LzwEncode writes them. A clear code comes before
+// pixels 0, k, 2k ... (k = 2^minCodeSize - 3): at any other pixel, giflib
+// decodes on past the bad code without an error.
+std::vector<uint8_t> LzwEncodeWithBadCode(const std::vector<uint8_t>& indexes, int minCodeSize,
+                                          size_t at);
 
 // Rows in the order an interlaced image stores them.
 std::vector<int> InterlaceRowOrder(int height);
+// Rows in the order an image stores them: the interlace order, or top to bottom.
+std::vector<int> StoredRowOrder(int height, bool interlaced);
+// Of an image of which the first `stored` rows in that order arrived, the rows
+// from the top that did: those above the first row that did not.
+int RowsArrivedFromTop(int stored, int height, bool interlaced);
 
 // ---- Ready-made animations ----
 
