@@ -13,6 +13,7 @@
 #include "anigif/animate/timer_binding.h"
 #include "animation_fixture.h"
 #include "animation_gifs.h"
+#include "handler_commands.h"
 #include "platform/base/runtime_error.h"
 #include "tests/anigif/animation_state_print.h"
 #include "tests/support/ucanigif_internals.h"
@@ -131,18 +132,6 @@ TEST_F(HandlerReentryTest, ALoadOnTheLastTickRaisesNoLoopsEndedForTheOldGif) {
 
 // ---- Commands from FrameChanged during a tick ----
 
-struct CommandCase {
-  const char* name;
-  int32_t command;  // given in the handler of the first timer FrameChanged
-  State state;
-  int32_t frame;
-  std::optional<uint32_t> interval;  // of the timer afterwards
-};
-
-void PrintTo(const CommandCase& c, std::ostream* os) {
-  *os << c.name;
-}
-
 class CommandInHandlerTest : public HandlerReentryTest,
                              public ::testing::WithParamInterface<CommandCase> {};
 
@@ -163,12 +152,7 @@ TEST_P(CommandInHandlerTest, TheHandlersCommandStands) {
   EXPECT_LE(loop.ArmedTimerCount(), 1u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, CommandInHandlerTest,
-                         ::testing::Values(CommandCase{"Stop", 0, State::Stopped, 1, std::nullopt},
-                                           CommandCase{"Pause", 2, State::Paused, 2, std::nullopt},
-                                           CommandCase{"Step", 3, State::Paused, 3, std::nullopt},
-                                           CommandCase{"Play", 1, State::Playing, 2, 200u},
-                                           CommandCase{"Restart", 4, State::Playing, 1, 100u}),
+INSTANTIATE_TEST_SUITE_P(Cases, CommandInHandlerTest, ::testing::ValuesIn(HandlerCommandCases()),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(HandlerReentryTest, APauseInFrameChangedHoldsTheFrame) {

@@ -16,6 +16,7 @@
 #include "anigif/animate/timer_binding.h"
 #include "animation_fixture.h"
 #include "animation_gifs.h"
+#include "handler_commands.h"
 #include "platform/base/runtime_error.h"
 #include "tests/anigif/animation_state_print.h"
 
@@ -218,18 +219,6 @@ INSTANTIATE_TEST_SUITE_P(Kinds, ThrowKindTest, kBothKinds, KindName);
 
 // ---- A command given, then a throw, in the same handler ----
 
-struct CommandCase {
-  const char* name;
-  int32_t command;  // given in the handler of the first timer FrameChanged, before it throws
-  State state;
-  int32_t frame;
-  std::optional<uint32_t> interval;  // of the timer afterwards
-};
-
-void PrintTo(const CommandCase& c, std::ostream* os) {
-  *os << c.name;
-}
-
 class CommandThenThrowTest : public ThrowingHandlerTest,
                              public ::testing::WithParamInterface<CommandCase> {};
 
@@ -262,12 +251,7 @@ TEST_P(CommandThenThrowTest, TheCommandStandsAndTheStateIsTrue) {
   EXPECT_EQ(c().CurrentFrame(), before % 3 + 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, CommandThenThrowTest,
-                         ::testing::Values(CommandCase{"Stop", 0, State::Stopped, 1, std::nullopt},
-                                           CommandCase{"Pause", 2, State::Paused, 2, std::nullopt},
-                                           CommandCase{"Step", 3, State::Paused, 3, std::nullopt},
-                                           CommandCase{"Play", 1, State::Playing, 2, 200u},
-                                           CommandCase{"Restart", 4, State::Playing, 1, 100u}),
+INSTANTIATE_TEST_SUITE_P(Cases, CommandThenThrowTest, ::testing::ValuesIn(HandlerCommandCases()),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // ---- A handler that replaces or destroys the control, then throws ----

@@ -77,12 +77,6 @@ std::optional<Rgb> PaintedAt(int frame, int x, int y) {
 
 class CutFirstFrameMaskTest : public RenderFixture {
  protected:
-  std::vector<uint32_t> PaintOver(const Rgb& back) {
-    host().SetBackColor(ColorRef(back));
-    host().Paint();
-    return Snapshot();
-  }
-
   void ExpectFrame(int frame) {
     SCOPED_TRACE("frame " + std::to_string(frame));
     ASSERT_EQ(control().CurrentFrame(), frame);

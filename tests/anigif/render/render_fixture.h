@@ -46,6 +46,13 @@ class RenderFixture : public ::testing::Test {
   uint32_t At(int x, int y) const { return rig_->host.PixelAt(x, y); }
   // Every surface pixel, rows top-down.
   std::vector<uint32_t> Snapshot() const { return rig_->Pixels(); }
+  // The surface painted over the back colour: what the control leaves open
+  // shows it, so two back colours tell open from painted.
+  std::vector<uint32_t> PaintOver(const Rgb& back) {
+    host().SetBackColor(ColorRef(back));
+    host().Paint();
+    return Snapshot();
+  }
 
   void TearDown() override { rig_.reset(); }
 

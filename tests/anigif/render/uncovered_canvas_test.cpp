@@ -60,13 +60,6 @@ std::optional<Rgb> PaintedAt(int frame, int x, int y) {
 
 class UncoveredCanvasTest : public RenderFixture {
  protected:
-  // The surface painted over the back colour.
-  std::vector<uint32_t> PaintOver(const Rgb& back) {
-    host().SetBackColor(ColorRef(back));
-    host().Paint();
-    return Snapshot();
-  }
-
   // Every surface pixel whose whole halftone neighbourhood in the canvas is
   // one thing (a frame's colour, or unpainted) shows that thing: the colour
   // over either back colour, the back colour where nothing was painted.
