@@ -182,9 +182,12 @@ bool LzwGuessCheck::Feed(const uint8_t* bytes, size_t count) {
       if (nextEntry + 3 < limit) {
         const auto at = [&](int i) { return static_cast<int>((held >> (i * codeBits)) & mask); };
         const int c0 = at(0), c1 = at(1), c2 = at(2), c3 = at(3);
-        const auto special = [&](int c) { return static_cast<unsigned>(c - clear) < 2; };
-        const bool rare = special(c0) | special(c1) | special(c2) | special(c3) | (c0 > nextEntry) |
-                          (c1 > nextEntry + 1) | (c2 > nextEntry + 2) | (c3 > nextEntry + 3);
+        // As integers, or'ed without branches: one test for all eight.
+        const auto special = [&](int c) { return int{static_cast<unsigned>(c - clear) < 2}; };
+        const auto above = [&](int c, int entry) { return int{c > entry}; };
+        const bool rare =
+            (special(c0) | special(c1) | special(c2) | special(c3) | above(c0, nextEntry) |
+             above(c1, nextEntry + 1) | above(c2, nextEntry + 2) | above(c3, nextEntry + 3)) != 0;
         if (!rare) {
           held >>= 4 * codeBits;
           heldBits -= 4 * codeBits;
