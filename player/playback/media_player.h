@@ -19,7 +19,7 @@ namespace player {
 
 class FullScreenWindow;
 
-class MediaPlayer : private PlaybackObserver {
+class MediaPlayer final : private PlaybackObserver {
  public:
   MediaPlayer(int widthPx, int heightPx);
   ~MediaPlayer();
