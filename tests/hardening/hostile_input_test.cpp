@@ -217,9 +217,14 @@ TEST_P(HugeStreams, KeepOnlyTheFramesThatFitWithinBoundedMemory) {
   EXPECT_EQ(out.exitCode, 0) << "1: the load succeeded or failed against the case, 2: it kept "
                                 "other frames than those that fit";
   EXPECT_GE(out.peakRiseKb, 0);
+  RecordProperty("peak_rise_kb", std::to_string(out.peakRiseKb));
+#ifndef VELMORA_ASAN_ALLOCATOR
+  // The address sanitizer's allocator keeps freed blocks resident (its
+  // quarantine): the thousands of frames kept here leave it more than the
+  // bound, which is not the control's.
   EXPECT_LT(out.peakRiseKb, kPeakRiseBoundKb)
       << "peak resident memory rose by " << out.peakRiseKb << " kB";
-  RecordProperty("peak_rise_kb", std::to_string(out.peakRiseKb));
+#endif
 }
 
 INSTANTIATE_TEST_SUITE_P(

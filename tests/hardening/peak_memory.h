@@ -6,6 +6,16 @@
 #include <functional>
 #include <string>
 
+// Defined where the address sanitizer's allocator runs: it keeps freed blocks
+// resident and adds memory of its own, so resident sizes are not the code's.
+#if defined(__SANITIZE_ADDRESS__)
+#define VELMORA_ASAN_ALLOCATOR 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VELMORA_ASAN_ALLOCATOR 1
+#endif
+#endif
+
 namespace hardening {
 
 struct ChildOutcome {

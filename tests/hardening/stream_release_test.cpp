@@ -12,14 +12,6 @@
 #include "tests/support/control_rig.h"
 #include "tests/support/gif_builder.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#define VELMORA_ASAN_ALLOCATOR 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define VELMORA_ASAN_ALLOCATOR 1
-#endif
-#endif
-
 namespace hardening {
 namespace {
 
