@@ -148,12 +148,7 @@ TEST(HostileInput, SingleByteFlipsLoadCleanly) {
 std::vector<uint8_t> HugeImageGif() {
   GifBuilder g;
   g.Header(65535, 65535, testsupport::GrayTable(4));
-  ImageSpec s;
-  s.width = 65535;
-  s.height = 65535;
-  s.minCodeSize = 2;
-  s.rawData = std::vector<uint8_t>{0x44, 0x01};
-  g.Image(s).Trailer();
+  g.Image(testsupport::StubImage(0, 0, 65535, 65535)).Trailer();
   return g.Bytes();
 }
 
@@ -162,11 +157,7 @@ std::vector<uint8_t> HugeImageGif() {
 std::vector<uint8_t> WideFramesGif(int frames) {
   GifBuilder g;
   g.Header(65535, 1, testsupport::GrayTable(2));
-  ImageSpec s;
-  s.width = 65535;
-  s.height = 1;
-  s.minCodeSize = 2;
-  s.rawData = std::vector<uint8_t>{0x44, 0x01};
+  const ImageSpec s = testsupport::StubImage(0, 0, 65535, 1);
   for (int k = 0; k < frames; ++k) g.Image(s);
   g.Trailer();
   return g.Bytes();

@@ -4,6 +4,18 @@
 
 namespace testsupport {
 
+ImageSpec StubImage(uint16_t x, uint16_t y, uint16_t w, uint16_t h, std::vector<Rgb> localTable) {
+  ImageSpec s;
+  s.left = x;
+  s.top = y;
+  s.width = w;
+  s.height = h;
+  s.localTable = std::move(localTable);
+  s.minCodeSize = 2;
+  s.rawData = std::vector<uint8_t>{0x44, 0x01};
+  return s;
+}
+
 std::vector<Rgb> RampTable(int n, uint8_t seed) {
   std::vector<Rgb> t(static_cast<size_t>(std::max(n, 0)));
   for (int i = 0; i < n; ++i) {

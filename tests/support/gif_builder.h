@@ -60,6 +60,12 @@ struct ImageSpec {
   bool omitTerminator = false;
 };
 
+// An image that announces w x h at (x, y) but carries a stub of data (a clear
+// code and the end code: none of its pixels), with the given table of its own,
+// if any: for what a size or a missing table does before anything decodes.
+ImageSpec StubImage(uint16_t x, uint16_t y, uint16_t w, uint16_t h,
+                    std::vector<Rgb> localTable = {});
+
 class GifBuilder {
  public:
   GifBuilder() = default;

@@ -46,15 +46,8 @@ ImageSpec Sound(int k) {
 // An image that announces w x h at (x, y) with a stub of data; with its own
 // table unless told otherwise.
 ImageSpec Announced(uint16_t x, uint16_t y, uint16_t w, uint16_t h, bool table = true) {
-  ImageSpec s;
-  s.left = x;
-  s.top = y;
-  s.width = w;
-  s.height = h;
-  if (table) s.localTable = testsupport::RampTable(4, 99);
-  s.minCodeSize = 2;
-  s.rawData = std::vector<uint8_t>{0x44, 0x01};
-  return s;
+  return testsupport::StubImage(
+      x, y, w, h, table ? testsupport::RampTable(4, 99) : std::vector<testsupport::Rgb>{});
 }
 
 // No global table, two loops; `sound` sound frames, then `bad`, then a sound

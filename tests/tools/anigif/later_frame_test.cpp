@@ -25,15 +25,8 @@ using tool_test::ToolRun;
 // A w x h image at (x, y) with a table of its own unless told otherwise, and
 // a stub of data.
 ImageSpec Image(uint16_t x, uint16_t y, uint16_t w, uint16_t h, bool table = true) {
-  ImageSpec s;
-  s.left = x;
-  s.top = y;
-  s.width = w;
-  s.height = h;
-  if (table) s.localTable = testsupport::RampTable(4);
-  s.minCodeSize = 2;
-  s.rawData = std::vector<uint8_t>{0x44, 0x01};
-  return s;
+  return testsupport::StubImage(
+      x, y, w, h, table ? testsupport::RampTable(4) : std::vector<testsupport::Rgb>{});
 }
 
 // No global table; `sound` 4 x 4 frames stepping by (2, 1), then `bad`, then
