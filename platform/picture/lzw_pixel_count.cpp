@@ -18,6 +18,20 @@ uint64_t LoadLowFirst(const uint8_t* p) {
   return word;
 }
 
+// Both walks hold at least 56 bits, or every byte there is. From eight bytes
+// at once: the bits of bytes loaded but not counted are put again, in the same
+// place, when they are counted.
+inline void RefillFromEight(uint64_t& held, int& heldBits, const uint8_t*& p) {
+  held |= LoadLowFirst(p) << heldBits;
+  p += (63 - heldBits) >> 3;
+  heldBits |= 56;
+}
+
+// The last bytes, one at a time.
+inline void RefillTail(uint64_t& held, int& heldBits, const uint8_t*& p, const uint8_t* stop) {
+  for (; heldBits <= 56 && p != stop; heldBits += 8) held |= uint64_t{*p++} << heldBits;
+}
+
 }  // namespace
 
 LzwPixelCount::LzwPixelCount(int minCodeSize, uint64_t wanted) : wanted_(wanted) {
@@ -59,14 +73,10 @@ bool LzwPixelCount::Feed(const uint8_t* bytes, size_t count) {
   const uint8_t* const stop = bytes + count;
   bool done = false;
   while (!done) {
-    // At least 56 bits held, or every byte there is. Bits of bytes loaded but
-    // not counted are put again, in the same place, when they are counted.
     if (stop - p >= 8) {
-      held |= LoadLowFirst(p) << heldBits;
-      p += (63 - heldBits) >> 3;
-      heldBits |= 56;
+      RefillFromEight(held, heldBits, p);
     } else {
-      for (; heldBits <= 56 && p != stop; heldBits += 8) held |= uint64_t{*p++} << heldBits;
+      RefillTail(held, heldBits, p, stop);
       if (heldBits < codeBits) break;
     }
     while (heldBits >= codeBits) {
@@ -173,9 +183,7 @@ bool LzwGuessCheck::Feed(const uint8_t* bytes, size_t count) {
   while (!done) {
     const bool plenty = stop - p >= 8;
     if (plenty) {
-      held |= LoadLowFirst(p) << heldBits;
-      p += (63 - heldBits) >> 3;
-      heldBits |= 56;
+      RefillFromEight(held, heldBits, p);
       // Four codes (at most 48 bits) at once while none of them is a rare
       // one: each is shifted out of the same bits, so they do not wait on
       // each other, and one test covers them all.
@@ -196,7 +204,7 @@ bool LzwGuessCheck::Feed(const uint8_t* bytes, size_t count) {
         }
       }
     } else {
-      for (; heldBits <= 56 && p != stop; heldBits += 8) held |= uint64_t{*p++} << heldBits;
+      RefillTail(held, heldBits, p, stop);
       if (heldBits < codeBits) break;
     }
     // One code at a time: the one after a refill that the four did not take,
