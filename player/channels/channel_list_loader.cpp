@@ -83,14 +83,22 @@ void ChannelListLoader::Fetched(const ChannelListResponse& response) {
   if (IsM3uResponse(response.contentType, response.address, response.body)) {
     const Playlist playlist = ParseM3u(response.body, response.address);
     Emit("channel-list-playlist", std::to_string(playlist.entries.size()));
+    names_.clear();
+    for (const PlaylistEntry& entry : playlist.entries) names_.emplace(entry.address, entry.name);
     showingFailure_ = false;
     view_.ShowGeneratedPage(ChannelPageHtml(playlist), response.address);
     return;
   }
   opening_ = true;
   showingFailure_ = false;
+  names_.clear();
   Emit("channel-list-page", address_);
   view_.Open(address_);
+}
+
+std::string ChannelListLoader::ChannelName(const std::string& address) const {
+  const auto found = names_.find(address);
+  return found == names_.end() ? std::string() : found->second;
 }
 
 bool ChannelListLoader::OpenFailed(const std::string& why) {

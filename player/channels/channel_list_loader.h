@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "platform/user/user.h"
 #include "player/channels/channel_list_fetch.h"
@@ -43,6 +44,9 @@ class ChannelListLoader {
   void OpenFinished();
 
   bool RetryPending() const { return retryArmed_; }
+  // The name the playlist shown gives the channel at that address, empty
+  // when no playlist is shown or it has no entry there.
+  std::string ChannelName(const std::string& address) const;
   const std::string& address() const { return address_; }
 
   // What the loader did: "channel-list-fetched BYTES" (the list came),
@@ -69,7 +73,10 @@ class ChannelListLoader {
   bool retryArmed_ = false;
   bool opening_ = false;
   bool showingFailure_ = false;  // the view shows the failure page with shownFailure_
-  std::string shownFailure_;     // Open was called and the view has not finished or failed yet
+  std::string shownFailure_;
+  std::unordered_map<std::string, std::string>
+      names_;  // address -> name, of the playlist shown     // Open was called and the view has not
+               // finished or failed yet
 };
 
 // The retry interval: 15 s; a test run (VELMORA_TEST_STATUS=1) may shorten it

@@ -123,12 +123,13 @@ void MediaControlBar::ShowTimePlace() {
   gtk_widget_set_opacity(seek_, live_ ? 0.0 : 1.0);
   gtk_widget_set_visible(time_, full_);
   GtkStyleContext* style = gtk_widget_get_style_context(time_);
-  if (live_ && buffering_ < 0) {
+  if (live_ && buffering_ < 0 && status_.empty()) {
     gtk_style_context_add_class(style, "live");
   } else {
     gtk_style_context_remove_class(style, "live");
   }
   std::string text = live_ ? "LIVE" : times_;
+  if (!status_.empty()) text = status_;
   if (buffering_ >= 0) text = "Buffering " + std::to_string(buffering_) + "%";
   gtk_label_set_text(GTK_LABEL(time_), text.c_str());
 }
@@ -140,6 +141,11 @@ std::string MediaControlBar::TimeText() const {
 void MediaControlBar::SetLive() {
   live_ = true;
   gtk_widget_set_sensitive(seek_, FALSE);
+  ShowTimePlace();
+}
+
+void MediaControlBar::SetStatus(const std::string& status) {
+  status_ = status;
   ShowTimePlace();
 }
 

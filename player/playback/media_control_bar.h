@@ -30,6 +30,9 @@ class MediaControlBar {
   void SetLive();
   // Buffering percent (0..99) shown in place of the time; anything else ends it.
   void SetBuffering(int percent);
+  // What the player is doing ("Connecting…", "Reconnecting…") in place of the
+  // time, under a buffering percentage; empty ends it.
+  void SetStatus(const std::string& status);
   // What the time place shows now.
   std::string TimeText() const;
   void SetVolume(double volume);
@@ -52,6 +55,7 @@ class MediaControlBar {
   bool full_ = true;
   bool live_ = false;
   int buffering_ = -1;
+  std::string status_;
   std::string times_ = "0:00 / 0:00";
 };
 

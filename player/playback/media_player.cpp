@@ -28,7 +28,7 @@ void AddClass(GtkWidget* widget, const char* name) {
 }
 }  // namespace
 
-MediaPlayer::MediaPlayer(int widthPx, int heightPx) {
+MediaPlayer::MediaPlayer(int widthPx, int heightPx, user::MessageLoop& loop) {
   root_ = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
   g_object_ref_sink(root_);
   gtk_widget_set_size_request(root_, widthPx, heightPx);
@@ -41,7 +41,7 @@ MediaPlayer::MediaPlayer(int widthPx, int heightPx) {
   gtk_container_add(GTK_CONTAINER(videoArea_), videoStack_);
 
   PlaybackObserver& drawn = *this;  // the base is private: converted here, inside the class
-  engine_ = std::make_unique<PlaybackEngine>(drawn, "WindowsMediaPlayer1");
+  engine_ = std::make_unique<PlaybackEngine>(drawn, "WindowsMediaPlayer1", loop);
   engine_->SetVolume(kStartVolume);
   GstElement* videoSink = gst_element_factory_make("gtksink", "video-sink");
   if (videoSink != nullptr) {
@@ -114,7 +114,14 @@ MediaPlayer::~MediaPlayer() {
 void MediaPlayer::URL(const std::string& url) {
   url_ = url;
   HideMessage();
-  engine_->Open(url);
+  // The last channel's picture must not stand for this one's.
+  ShowPicture(false);
+  engine_->Open(url, ChannelName ? ChannelName(url) : std::string());
+}
+
+void MediaPlayer::ShowPicture(bool shown) {
+  gtk_widget_set_child_visible(video_, shown ? TRUE : FALSE);
+  gtk_widget_queue_draw(videoArea_);
 }
 
 void MediaPlayer::uiMode(const std::string& mode) {
@@ -268,6 +275,16 @@ gboolean MediaPlayer::OnPlaceOverlay(GtkOverlay* overlay, GtkWidget* child, GdkR
 }
 
 void MediaPlayer::OnState(PlaybackState state) {
+  switch (state) {
+    case PlaybackState::kReconnecting:
+      bar_.SetStatus("Reconnecting\u2026");
+      break;
+    case PlaybackState::kPlaying:
+    case PlaybackState::kPaused:
+      break;
+    default:
+      bar_.SetStatus({});
+  }
   if (StateObserver) {
     auto observer = StateObserver;
     observer(StateName(state));
@@ -300,7 +317,16 @@ void MediaPlayer::OnTimes(double position, double duration) {
 }
 
 void MediaPlayer::OnProblem(const PlaybackProblem& problem) {
+  if (problem.kind == PlaybackProblem::Kind::kConnecting) bar_.SetStatus("Connecting\u2026");
   ShowMessage(problem.text);
+}
+
+void MediaPlayer::OnPictureShown() {
+  // What was said about connecting is over; the picture is the channel's own.
+  bar_.SetStatus({});
+  HideMessage();
+  ShowPicture(true);
+  Emit("player-picture", url_);
 }
 
 void MediaPlayer::OnTracks(const TrackList&) {

@@ -4,13 +4,17 @@
 // engine reports (messages, the control bar's times and buttons), with the
 // properties the window uses: URL (setting it plays it), enableContextMenu and
 // uiMode. A double click toggles full screen and Escape leaves it; a playback
-// error shows as a message in the player area and stops playback.
+// error shows as a message in the player area and stops playback, unless the
+// channel dropped after playing and is being reconnected (which it says).
+// A new channel clears the picture at once: until its own first picture the
+// area is black, with the words "Connecting to NAME…".
 #include <gtk/gtk.h>
 
 #include <functional>
 #include <memory>
 #include <string>
 
+#include "platform/user/user.h"
 #include "player/playback/engine/playback_address.h"  // ToPlaybackUri, for the player's users
 #include "player/playback/engine/playback_engine.h"
 #include "player/playback/media_control_bar.h"
@@ -21,7 +25,9 @@ class FullScreenWindow;
 
 class MediaPlayer final : private PlaybackObserver {
  public:
-  MediaPlayer(int widthPx, int heightPx);
+  // The engine's attempts and watch run on window timers of `loop`, which must
+  // outlive the player.
+  MediaPlayer(int widthPx, int heightPx, user::MessageLoop& loop);
   ~MediaPlayer();
   MediaPlayer(const MediaPlayer&) = delete;
   MediaPlayer& operator=(const MediaPlayer&) = delete;
@@ -55,12 +61,18 @@ class MediaPlayer final : private PlaybackObserver {
   // Keys pressed in the full-screen window; true when handled.
   std::function<bool(GdkEventKey*)> KeyPressed;
 
+  // The channel's name for an address handed over, for the words shown while
+  // it connects; empty (or unset) for none, and the address's host is shown.
+  std::function<std::string(const std::string& address)> ChannelName;
+
   // Sees each state the playback reaches: "PLAYING", "PAUSED", "STOPPED",
-  // "ERROR", "ENDED" (a clip or stream came to its end; Play starts it again).
+  // "ERROR", "ENDED" (a clip or stream came to its end; Play starts it again),
+  // "RECONNECTING" (the channel dropped; the player opens it again itself).
   std::function<void(const std::string&)> StateObserver;
   // Sees what the player does beyond its states: "player-message" with the text
   // of each message, "player-live" with the address once a stream shows as
-  // live, "player-buffering" with each new percentage, "full-screen" "on"/"off",
+  // live, "player-buffering" with each new percentage, "player-picture" with
+  // the address when a run's first picture shows, "full-screen" "on"/"off",
   // "full-screen-controls" "shown"/"hidden", "mute" "on"/"off", "seek" position.
   std::function<void(const std::string& event, const std::string& value)> Trace;
   // The message shown in the player area, empty when none.
@@ -87,6 +99,9 @@ class MediaPlayer final : private PlaybackObserver {
   void OnTimes(double position, double duration) override;
   void OnProblem(const PlaybackProblem& problem) override;
   void OnTracks(const TrackList& tracks) override;
+  void OnPictureShown() override;
+  // The video's own widget shown, or black in its place.
+  void ShowPicture(bool shown);
 
   void UpdatePrompt();
   void Emit(const std::string& event, const std::string& value) const;

@@ -207,13 +207,16 @@ void Form1::BuildControls(const FormSpec& layout, const ResourceFile& resources)
   }
 
   const ControlSpec& media = Need(layout, "WindowsMediaPlayer1", -1, "mediaplayer");
-  WindowsMediaPlayer1 = std::make_unique<MediaPlayer>(Px(media.width), Px(media.height));
+  WindowsMediaPlayer1 = std::make_unique<MediaPlayer>(Px(media.width), Px(media.height), loop_);
   if (media.settings.Find("uimode")) WindowsMediaPlayer1->uiMode(media.settings.Text("uimode"));
   if (media.settings.Find("volume")) WindowsMediaPlayer1->Volume(media.settings.Integer("volume"));
   if (media.settings.Find("contextmenu")) {
     WindowsMediaPlayer1->enableContextMenu(media.settings.Integer("contextmenu") != 0);
   }
   WindowsMediaPlayer1->KeyPressed = [this](GdkEventKey* event) { return KeyPressed(event, true); };
+  WindowsMediaPlayer1->ChannelName = [this](const std::string& address) {
+    return channelList_->ChannelName(address);
+  };
   WindowsMediaPlayer1->Trace = [this](const std::string& event, const std::string& value) {
     Emit(event, value);
   };

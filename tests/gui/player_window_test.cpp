@@ -105,11 +105,11 @@ TEST_F(PlayerWindowTest, AFailedChannelShowsAMessageInThePlayerArea) {
   ASSERT_TRUE(s().Await("status-text", 15000)) << s().Transcript();
   s().display().Click();
   EXPECT_TRUE(s().Await("player-state", 30000, "ERROR")) << s().Transcript();
-  const auto message = s().Await("player-message", 1000);
-  ASSERT_TRUE(message);
-  EXPECT_NE(message->find("Cannot play " + s().server().Url("/clips/missing.webm")),
-            std::string::npos)
-      << *message;
+  // "Connecting to 127.0.0.1…" came first; the failure says why.
+  EXPECT_TRUE(s().Await("player-message", 1000,
+                        "Cannot play " + s().server().Url("/clips/missing.webm") +
+                            ": it is not on the server (HTTP 404 Not Found)."))
+      << s().Transcript();
   s().display().MouseMove(1, 1);
   const Screenshot shown =
       s().display().CaptureUntil([&](const Screenshot& x) { return lit(x) > 20; });

@@ -9,6 +9,7 @@
 #include "player/playback/engine/pipeline_messages.h"
 #include "player/playback/engine/playback_address.h"
 #include "player/playback/engine/playback_rules.h"
+#include "player/playback/engine/reconnect_rules.h"
 #include "player/playback/engine/track_list.h"
 
 namespace player {
@@ -16,6 +17,7 @@ namespace player {
 namespace {
 constexpr guint kPositionIntervalMs = 500;
 constexpr int kConnectCheckSeconds = 10;
+constexpr user::UINT kWatchIntervalMs = 1000;
 // Posted from the streaming threads when playbin's streams change, so that the
 // track list is read on the main context.
 constexpr const char* kTracksChanged = "velmora-tracks-changed";
@@ -43,12 +45,21 @@ PlaybackProblem PlaybackEngine::UnavailableProblem() {
   return problem;
 }
 
-PlaybackEngine::PlaybackEngine(PlaybackObserver& observer, const char* name) : observer_(observer) {
+PlaybackEngine::PlaybackEngine(PlaybackObserver& observer, const char* name,
+                               user::MessageLoop& loop)
+    : observer_(observer),
+      loop_(loop),
+      retryWindow_(user::CreateWindowHandle(loop)),
+      watchWindow_(user::CreateWindowHandle(loop)) {
   gst_pb_utils_init();  // names of missing plug-ins
   pipeline_ = gst_element_factory_make("playbin", name);
   if (pipeline_ == nullptr) return;
   gst_object_ref_sink(pipeline_);
-  if (GstElement* audio = MakeAudioSink()) g_object_set(pipeline_, "audio-sink", audio, nullptr);
+  if (GstElement* audio = MakeAudioSink()) {
+    outputs_.Watch(audio);
+    g_object_set(pipeline_, "audio-sink", audio, nullptr);
+  }
+  g_signal_connect(pipeline_, "source-setup", G_CALLBACK(&PlaybackEngine::OnSourceSetup), this);
   for (const char* signal : {"audio-changed", "text-changed"}) {
     g_signal_connect(pipeline_, signal, G_CALLBACK(&PlaybackEngine::OnTracksChanged), this);
   }
@@ -64,6 +75,8 @@ PlaybackEngine::PlaybackEngine(PlaybackObserver& observer, const char* name) : o
 PlaybackEngine::~PlaybackEngine() {
   StopPositionTimer();
   connectCheck_.Cancel();
+  user::DestroyWindowHandle(retryWindow_);  // and their timers
+  user::DestroyWindowHandle(watchWindow_);
   if (pipeline_ == nullptr) return;
   // NULL first: no streaming thread is left to call us once the handlers go.
   gst_element_set_state(pipeline_, GST_STATE_NULL);
@@ -78,31 +91,62 @@ void PlaybackEngine::SetVideoSink(GstElement* sink) {
     gst_object_unref(gst_object_ref_sink(sink));
     return;
   }
+  outputs_.Watch(sink);
   g_object_set(pipeline_, "video-sink", sink, nullptr);
 }
 
-void PlaybackEngine::Open(const std::string& address) {
+void PlaybackEngine::SetAnswerTimeout(int seconds) {
+  answerSeconds_ = std::max(seconds, 1);
+}
+
+void PlaybackEngine::OnSourceSetup(GstElement*, GstElement* source, gpointer data) {
+  // The server's silence is timed by the source; it is told the same time the
+  // message will give.
+  auto* self = static_cast<PlaybackEngine*>(data);
+  if (g_object_class_find_property(G_OBJECT_GET_CLASS(source), "timeout") != nullptr) {
+    g_object_set(source, "timeout", static_cast<guint>(self->answerSeconds_), nullptr);
+  }
+}
+
+void PlaybackEngine::Open(const std::string& address, const std::string& name) {
   address_ = address;
+  name_ = name;
   if (pipeline_ == nullptr) return;
   ResetToStopped();
+  CancelAttempts();
+  played_ = channelLive_ = false;
+  told_.reset();
+  resumeAtNs_ = -1;
+  lastPositionNs_ = lastDurationNs_ = 0;
   missing_.clear();
   const std::string uri = ToPlaybackUri(address);
   uri_ = CanOpen(uri) ? uri : std::string();
   if (uri_.empty()) {
     // Whatever text is handed over is taken; one that is no address says so.
     ReportProblem(PlaybackProblem::Kind::kNoAddress, DescribeNoAddress(address));
-    observer_.OnState(PlaybackState::kStopped);
+    Tell(PlaybackState::kStopped);
     return;
   }
   g_object_set(pipeline_, "uri", uri_.c_str(), nullptr);
+  ReportProblem(PlaybackProblem::Kind::kConnecting, DescribeConnecting(name_, address_));
   Play();
 }
 
 void PlaybackEngine::Play() {
   if (!Loaded()) return;
   connectCheck_.Cancel();
-  if (state_ == GST_STATE_NULL) missing_.clear();
+  if (retryArmed_) {
+    // The viewer would rather not wait for the pause to end.
+    user::KillTimer(retryWindow_, TimerId());
+    retryArmed_ = false;
+  }
+  if (state_ == GST_STATE_NULL) {
+    missing_.clear();
+    pictured_ = false;
+    runStartUs_ = g_get_monotonic_time();
+  }
   wantPlaying_ = true;
+  WatchOutputs();
   const GstStateChangeReturn change = gst_element_set_state(pipeline_, GST_STATE_PLAYING);
   if (change == GST_STATE_CHANGE_FAILURE) {
     // The bus carries the reason; it is reported when the error message arrives.
@@ -120,7 +164,15 @@ void PlaybackEngine::Pause() {
 void PlaybackEngine::Stop() {
   if (pipeline_ == nullptr) return;
   ResetToStopped();
-  observer_.OnState(PlaybackState::kStopped);
+  CancelAttempts();
+  Tell(PlaybackState::kStopped);
+}
+
+void PlaybackEngine::Tell(PlaybackState state) {
+  // Each attempt of a dropped channel is said in its message, not as a state.
+  if (state == PlaybackState::kReconnecting && told_ == state) return;
+  told_ = state;
+  observer_.OnState(state);
 }
 
 PlaybackState PlaybackEngine::State() const {
@@ -139,7 +191,9 @@ void PlaybackEngine::ResetToStopped() {
   state_ = GST_STATE_NULL;
   StopPositionTimer();
   connectCheck_.Cancel();
-  wantPlaying_ = filling_ = livePipeline_ = live_ = false;
+  if (watching_) user::KillTimer(watchWindow_, TimerId());
+  watching_ = false;
+  wantPlaying_ = filling_ = livePipeline_ = live_ = pictured_ = false;
   bufferingPercent_ = -1;
   observer_.OnAtRest();
   if (tracks_ != TrackList{}) {
@@ -179,6 +233,11 @@ std::optional<double> PlaybackEngine::SeekTo(double seconds) {
   }
   seekTarget_ = *target;
   seekDuration_ = duration;
+  if (prerolled && duration > 0) {
+    // Paused, no position report would follow until playing again.
+    lastPositionNs_ = *target;
+    observer_.OnTimes(Seconds(*target), Seconds(duration));
+  }
   return Seconds(*target);
 }
 
@@ -240,6 +299,7 @@ gboolean PlaybackEngine::OnBusMessage(GstBus*, GstMessage* message, gpointer dat
       self->OnBuffering(percent);
       break;
     }
+
     case GST_MESSAGE_ELEMENT:
       if (auto missing = MissingPluginOf(message);
           missing && std::find(self->missing_.begin(), self->missing_.end(), *missing) ==
@@ -281,7 +341,20 @@ void PlaybackEngine::OnStateChanged(GstState now) {
     StopPositionTimer();
   }
   UpdateTimes();
-  if (step.told) observer_.OnState(*step.told);
+  if (now >= GST_STATE_PAUSED && !pictured_) OnPictureShown();
+  if (step.told) Tell(*step.told);
+}
+
+void PlaybackEngine::OnPictureShown() {
+  // Prerolled: the first picture is in the sink (the first sound in its queue).
+  pictured_ = played_ = true;
+  attempt_ = 0;
+  observer_.OnPictureShown();
+  if (resumeAtNs_ >= 0) {
+    const gint64 at = resumeAtNs_;
+    resumeAtNs_ = -1;
+    SeekTo(Seconds(at));
+  }
 }
 
 void PlaybackEngine::UpdateTimes() {
@@ -291,12 +364,15 @@ void PlaybackEngine::UpdateTimes() {
   if (!gst_element_query_duration(pipeline_, GST_FORMAT_TIME, &duration)) duration = 0;
   if (ShowsAsLive(duration)) {
     if (!live_) {
-      live_ = true;
+      live_ = channelLive_ = true;
       observer_.OnLive();
     }
     return;
   }
   live_ = false;
+  if (seekTarget_ >= 0) position = seekTarget_;  // the pipeline answers the old place meanwhile
+  lastPositionNs_ = position;
+  lastDurationNs_ = duration;
   observer_.OnTimes(Seconds(position), Seconds(duration));
 }
 
@@ -320,24 +396,56 @@ void PlaybackEngine::OnTrackTagsChanged(GstElement* playbin, gint, gpointer self
 void PlaybackEngine::OnError(GstMessage* message) {
   PipelineError failure = ReadPipelineError(message);
   failure.missing = missing_;
+  GstElement* source = nullptr;
+  g_object_get(pipeline_, "source", &source, nullptr);
+  const bool fromSource = source != nullptr && GST_MESSAGE_SRC(message) == GST_OBJECT(source);
+  if (source != nullptr) gst_object_unref(source);
+  if (!pictured_ && g_get_monotonic_time() - runStartUs_ >=
+                        (answerSeconds_ * G_GINT64_CONSTANT(1000000)) - 500000) {
+    // Failed after the source's whole wait with nothing shown: if the server
+    // took the connection, it never answered.
+    failure.unansweredSeconds = answerSeconds_;
+  }
+  RememberPosition();
   ResetToStopped();
   failure_ = std::move(failure);
   if (NeedsConnectCheck(failure_, uri_)) {
     // The framework says only that its stream failed: find out why first.
-    const bool started = connectCheck_.Start(uri_, ConnectCheckPort(uri_), kConnectCheckSeconds,
-                                             [this](const ConnectResult& r) { ReportFailure(r); });
+    const bool started = connectCheck_.Start(
+        uri_, ConnectCheckPort(uri_), kConnectCheckSeconds,
+        [this, fromSource](const ConnectResult& r) { Decide(r, fromSource, true); });
     if (started) {
       PlaybackProblem checking;
       checking.kind = PlaybackProblem::Kind::kCheckingConnection;
-      checking.text = "Cannot play " + address_ + ": checking the connection to the server...";
+      checking.text =
+          played_ ? "Connection lost: checking the connection to the server\u2026"
+                  : "Cannot play " + address_ + ": checking the connection to the server...";
       checking.error = failure_;
       observer_.OnProblem(checking);
-      observer_.OnState(PlaybackState::kError);
+      Tell(played_ ? PlaybackState::kReconnecting : PlaybackState::kError);
       return;
     }
   }
-  ReportFailure({});
-  observer_.OnState(PlaybackState::kError);
+  Decide({}, fromSource, false);
+}
+
+void PlaybackEngine::Decide(const ConnectResult& connect, bool fromSource, bool checked) {
+  const FailedRun run{
+      .error = failure_,
+      .connect = connect,
+      .network = IsNetworkAddress(uri_),
+      .played = played_,
+      .live = channelLive_,
+      .fromSource = fromSource,
+  };
+  if (FailureHeals(run)) {
+    ScheduleAttempt(DescribeFailureReason(address_, run.network, failure_, connect));
+    return;
+  }
+  CancelAttempts();
+  ReportFailure(connect);
+  // The check began by telling ERROR already, unless the channel had played.
+  if (!checked || told_ != PlaybackState::kError) Tell(PlaybackState::kError);
 }
 
 void PlaybackEngine::ReportFailure(const ConnectResult& connect) {
@@ -349,11 +457,98 @@ void PlaybackEngine::ReportFailure(const ConnectResult& connect) {
   observer_.OnProblem(problem);
 }
 
+void PlaybackEngine::RememberPosition() {
+  if (pictured_ && !live_ && lastDurationNs_ > 0) resumeAtNs_ = lastPositionNs_;
+}
+
+void PlaybackEngine::ScheduleAttempt(const std::string& reason) {
+  ++attempt_;
+  const int seconds = ReconnectDelaySeconds(attempt_);
+  PlaybackProblem waiting;
+  waiting.kind = PlaybackProblem::Kind::kReconnecting;
+  waiting.text = DescribeReconnectWait(reason, seconds, attempt_);
+  waiting.attempt = attempt_;
+  waiting.retrySeconds = seconds;
+  waiting.error = failure_;
+  observer_.OnProblem(waiting);
+  Tell(PlaybackState::kReconnecting);
+  user::SetTimer(retryWindow_, TimerId(), static_cast<user::UINT>(seconds) * 1000, &OnRetryTimer);
+  retryArmed_ = true;
+}
+
+void PlaybackEngine::OnRetryTimer(user::HWND window, user::UINT, user::UINT_PTR id, user::DWORD) {
+  user::KillTimer(window, id);  // timers repeat: one attempt each
+  auto* self = reinterpret_cast<PlaybackEngine*>(id);
+  self->retryArmed_ = false;
+  self->StartAttempt();
+}
+
+void PlaybackEngine::StartAttempt() {
+  PlaybackProblem attempting;
+  attempting.kind = PlaybackProblem::Kind::kReconnecting;
+  attempting.text = DescribeReconnecting(attempt_);
+  attempting.attempt = attempt_;
+  observer_.OnProblem(attempting);
+  // From NULL the playbin builds its source and decoders afresh: a live
+  // stream starts again near its live edge.
+  Play();
+}
+
+void PlaybackEngine::CancelAttempts() {
+  if (retryArmed_) user::KillTimer(retryWindow_, TimerId());
+  retryArmed_ = false;
+  attempt_ = 0;
+}
+
+void PlaybackEngine::WatchOutputs() {
+  outputsSeen_ = outputs_.Count();
+  lastDataTick_ = loop_.TickCount();
+  if (!watching_) user::SetTimer(watchWindow_, TimerId(), kWatchIntervalMs, &OnWatchTimer);
+  watching_ = true;
+}
+
+void PlaybackEngine::OnWatchTimer(user::HWND, user::UINT, user::UINT_PTR id, user::DWORD) {
+  auto* self = reinterpret_cast<PlaybackEngine*>(id);
+  const uint64_t seen = self->outputs_.Count();
+  const user::DWORD now = self->loop_.TickCount();
+  // Only a channel that played, wanted played, can go silent: a first
+  // connection is timed by its source, a pause has nothing to deliver.
+  if (seen != self->outputsSeen_ || !self->wantPlaying_ || !self->played_) {
+    self->outputsSeen_ = seen;
+    self->lastDataTick_ = now;
+    return;
+  }
+  if (now - self->lastDataTick_ < static_cast<user::DWORD>(kNoDataSeconds) * 1000) return;
+  self->RememberPosition();
+  self->ResetToStopped();
+  self->failure_ = {};
+  self->ScheduleAttempt("no data came for " + std::to_string(kNoDataSeconds) + " s");
+}
+
 void PlaybackEngine::OnEnd() {
+  if (played_ && EndHeals(IsNetworkAddress(uri_), channelLive_)) {
+    ResetToStopped();
+    failure_ = {};
+    ScheduleAttempt("the stream stopped");
+    return;
+  }
   const bool live = live_;
+  // The counter keeps where the clip ended.
+  gint64 position = 0, duration = 0;
+  if (!live && gst_element_query_duration(pipeline_, GST_FORMAT_TIME, &duration) && duration > 0 &&
+      !gst_element_query_position(pipeline_, GST_FORMAT_TIME, &position)) {
+    position = duration;
+  }
+  if (duration <= 0) {
+    position = lastPositionNs_;
+    duration = lastDurationNs_;
+  }
   ResetToStopped();
+  CancelAttempts();
   ReportProblem(PlaybackProblem::Kind::kEnded, DescribeEnd(address_, live));
-  observer_.OnState(PlaybackState::kEnded);
+  if (!live && duration > 0)
+    observer_.OnTimes(Seconds(std::min(position, duration)), Seconds(duration));
+  Tell(PlaybackState::kEnded);
 }
 
 void PlaybackEngine::OnBuffering(int percent) {
@@ -361,6 +556,9 @@ void PlaybackEngine::OnBuffering(int percent) {
                                               state_ == GST_STATE_NULL, wantPlaying_);
   if (step.ignored) return;
   if (step.newPercent) {
+    // A buffer that fills is data arriving, though none reaches the outputs yet.
+    outputsSeen_ = outputs_.Count();
+    lastDataTick_ = loop_.TickCount();
     bufferingPercent_ = step.percent;
     observer_.OnBuffering(step.percent);
   }

@@ -102,38 +102,64 @@ bool NeedsConnectCheck(const PipelineError& error, std::string_view uri) {
   }
 }
 
-std::string DescribePlaybackError(std::string_view address, bool network,
+std::string DescribeFailureReason(std::string_view address, bool network,
                                   const PipelineError& error, const ConnectResult& connect) {
-  const std::string head = "Cannot play " + std::string(address) + ": ";
-  if (error.httpStatus >= 400) return head + HttpReason(error.httpStatus) + ".";
+  if (error.httpStatus >= 400) return HttpReason(error.httpStatus);
   if (connect.outcome != ConnectOutcome::kNotTried &&
       connect.outcome != ConnectOutcome::kConnected) {
-    return head + ConnectReason(connect, address) + ".";
+    return ConnectReason(connect, address);
   }
   const bool missingDecoder =
       (error.domain == ErrorDomain::kCore && error.code == GST_CORE_ERROR_MISSING_PLUGIN) ||
       (error.domain == ErrorDomain::kStream && error.code == GST_STREAM_ERROR_CODEC_NOT_FOUND);
-  if (missingDecoder) return head + MissingReason(error.missing) + ".";
+  if (missingDecoder) return MissingReason(error.missing);
   if (error.domain == ErrorDomain::kStream && (error.code == GST_STREAM_ERROR_TYPE_NOT_FOUND ||
                                                error.code == GST_STREAM_ERROR_WRONG_TYPE)) {
-    return head + "it is not a video or sound stream this player knows.";
+    return "it is not a video or sound stream this player knows";
   }
   if (error.domain == ErrorDomain::kStream &&
       (error.code == GST_STREAM_ERROR_DEMUX || error.code == GST_STREAM_ERROR_DECODE ||
        error.code == GST_STREAM_ERROR_FORMAT)) {
-    return head + "the stream is damaged or in a form this player cannot read.";
+    return "the stream is damaged or in a form this player cannot read";
   }
   if (error.domain == ErrorDomain::kResource && error.code == GST_RESOURCE_ERROR_NOT_FOUND) {
-    return head + (network ? "it is not on the server." : "there is no such file.");
+    return network ? "it is not on the server" : "there is no such file";
   }
   if (error.domain == ErrorDomain::kResource && error.code == GST_RESOURCE_ERROR_NOT_AUTHORIZED) {
-    return head + "access is not allowed.";
+    return "access is not allowed";
   }
   if (network && connect.outcome == ConnectOutcome::kConnected) {
-    return head + "the server " + Host(address) + " broke off the connection.";
+    // The server took the connection: it either sent nothing at all or stopped.
+    if (error.unansweredSeconds > 0) {
+      return "the server " + Host(address) + " did not answer within " +
+             std::to_string(error.unansweredSeconds) + " s";
+    }
+    return "the server " + Host(address) + " broke off the connection";
   }
   const std::string text = WithoutFinalStop(error.text);
-  return head + (text.empty() ? std::string("the player failed") : text) + ".";
+  return text.empty() ? std::string("the player failed") : text;
+}
+
+std::string DescribePlaybackError(std::string_view address, bool network,
+                                  const PipelineError& error, const ConnectResult& connect) {
+  return "Cannot play " + std::string(address) + ": " +
+         DescribeFailureReason(address, network, error, connect) + ".";
+}
+
+std::string DescribeConnecting(std::string_view name, std::string_view address) {
+  std::string shown(name);
+  if (shown.empty()) shown = Host(address);
+  if (shown.empty()) shown = address;
+  return "Connecting to " + shown + "\u2026";
+}
+
+std::string DescribeReconnectWait(std::string_view reason, int seconds, int attempt) {
+  return "Connection lost: " + std::string(reason) + ". Reconnecting in " +
+         std::to_string(seconds) + " s (attempt " + std::to_string(attempt) + ")\u2026";
+}
+
+std::string DescribeReconnecting(int attempt) {
+  return "Connection lost. Reconnecting (attempt " + std::to_string(attempt) + ")\u2026";
 }
 
 std::string DescribeNoAddress(std::string_view text) {

@@ -12,6 +12,8 @@ const char* StateName(PlaybackState state) {
       return "ERROR";
     case PlaybackState::kEnded:
       return "ENDED";
+    case PlaybackState::kReconnecting:
+      return "RECONNECTING";
     case PlaybackState::kStopped:
       break;
   }

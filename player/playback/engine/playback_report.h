@@ -13,10 +13,11 @@ enum class PlaybackState {
   kStopped,
   kPaused,
   kPlaying,
-  kError,  // the run failed; a problem says why
-  kEnded,  // a clip or stream came to its end; Play starts it again
+  kError,         // the run failed; a problem says why
+  kEnded,         // a clip or stream came to its end; Play starts it again
+  kReconnecting,  // the channel dropped and is being opened again
 };
-// "STOPPED", "PAUSED", "PLAYING", "ERROR", "ENDED".
+// "STOPPED", "PAUSED", "PLAYING", "ERROR", "ENDED", "RECONNECTING".
 const char* StateName(PlaybackState state);
 
 // What the player area says about the run.
@@ -27,8 +28,12 @@ struct PlaybackProblem {
     kCheckingConnection,  // failed; a connection check finds out why, kFailed follows
     kFailed,              // failed, and why
     kEnded,               // a clip ended, or a live stream stopped
+    kConnecting,          // from the hand-off to the first picture
+    kReconnecting,        // the channel dropped: waiting for an attempt, or making it
   };
   Kind kind = Kind::kFailed;
+  int attempt = 0;        // kReconnecting: the attempt waited for or under way
+  int retrySeconds = 0;   // kReconnecting: the pause before it, 0 once it is under way
   std::string text;       // the words shown, exactly
   PipelineError error;    // what the pipeline said (kCheckingConnection, kFailed)
   ConnectResult connect;  // the connection check's outcome, kNotTried without one
@@ -60,7 +65,8 @@ class PlaybackObserver {
  public:
   // A state the viewer is told: PLAYING and PAUSED as the pipeline reaches
   // them (not the pause that fills the buffer), STOPPED on Stop and on a
-  // hand-off with no address, ERROR and ENDED.
+  // hand-off with no address, ERROR and ENDED, RECONNECTING once a channel
+  // drops (not again for each attempt).
   virtual void OnState(PlaybackState state) = 0;
   // Whether playback goes on (playing, or paused only to fill the buffer).
   virtual void OnRunning(bool running) = 0;
@@ -76,6 +82,9 @@ class PlaybackObserver {
   virtual void OnProblem(const PlaybackProblem& problem) = 0;
   // The tracks, whenever the list or the current choice changes.
   virtual void OnTracks(const TrackList& tracks) = 0;
+  // The run's first picture (or sound) is there: whatever was said about
+  // connecting is over.
+  virtual void OnPictureShown() = 0;
 
  protected:
   ~PlaybackObserver() = default;

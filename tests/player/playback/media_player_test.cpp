@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/gtk/glib_loop.h"
 #include "tests/support/eventually.h"
 #include "tests/support/toolkit/toolkit_environment.h"
 
@@ -54,7 +55,7 @@ class MediaPlayerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!testsupport::EnsureToolkit()) GTEST_SKIP() << "no X server (Xvfb) for GTK";
-    media_ = std::make_unique<MediaPlayer>(320, 240);
+    media_ = std::make_unique<MediaPlayer>(320, 240, loop_);
     media_->StateObserver = [this](const std::string& s) { states_.push_back(s); };
     window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     gtk_container_add(GTK_CONTAINER(window_), media_->widget());
@@ -104,6 +105,7 @@ class MediaPlayerTest : public ::testing::Test {
     return std::find(states_.begin(), states_.end(), state) != states_.end();
   }
 
+  gtkhost::GLibLoop loop_;
   std::unique_ptr<MediaPlayer> media_;
   std::vector<std::string> states_;
   GtkWidget* window_ = nullptr;

@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/user/virtual_clock_loop.h"
 #include "tests/support/eventually.h"
 #include "tests/support/local_http_server.h"
 #include "tests/support/loopback_port.h"
@@ -69,6 +70,10 @@ struct Recorder : PlaybackObserver {
     ++reports;
     tracks = list;
   }
+  void OnPictureShown() override {
+    ++reports;
+    ++pictures;
+  }
 
   bool Saw(PlaybackState state) const {
     return std::find(states.begin(), states.end(), state) != states.end();
@@ -88,6 +93,7 @@ struct Recorder : PlaybackObserver {
   int rests = 0;
   std::vector<int> buffering;
   int lives = 0;
+  int pictures = 0;
   std::vector<Times> times;
   std::vector<PlaybackProblem> problems;
   TrackList tracks;
@@ -191,7 +197,7 @@ class PlaybackEngineTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!testsupport::EnsureGStreamer()) GTEST_SKIP() << "GStreamer does not start";
-    engine_ = std::make_unique<PlaybackEngine>(seen_, "engine-under-test");
+    engine_ = std::make_unique<PlaybackEngine>(seen_, "engine-under-test", clock_);
     ASSERT_TRUE(engine_->Available());
     // Pictures in real time, as a screen would take them.
     GstElement* pictures = gst_element_factory_make("fakesink", nullptr);
@@ -213,6 +219,7 @@ class PlaybackEngineTest : public ::testing::Test {
     return out;
   }
 
+  user::VirtualClockLoop clock_;  // the engine's timers run only when a test moves it
   Recorder seen_;
   std::unique_ptr<PlaybackEngine> engine_;
 };
@@ -240,7 +247,10 @@ TEST_F(PlaybackEngineTest, PlaysAClipThroughPauseAndResumeToItsEnd) {
             (std::vector<PlaybackState>{PlaybackState::kPaused, PlaybackState::kPlaying,
                                         PlaybackState::kPaused, PlaybackState::kPlaying,
                                         PlaybackState::kEnded}));
-  ASSERT_EQ(seen_.ProblemKinds(), std::vector{PlaybackProblem::Kind::kEnded});
+  ASSERT_EQ(seen_.ProblemKinds(),
+            (std::vector{PlaybackProblem::Kind::kConnecting, PlaybackProblem::Kind::kEnded}));
+  EXPECT_EQ(seen_.problems.front().text, "Connecting to " + TheClips().twoSeconds + "\u2026");
+  EXPECT_EQ(seen_.pictures, 1);
   EXPECT_EQ(seen_.problems.back().text, "Ended");
   EXPECT_EQ(engine_->State(), PlaybackState::kStopped);
   EXPECT_FALSE(seen_.running);
@@ -412,9 +422,16 @@ TEST_F(PlaybackEngineTest, AFailureComesBackAsAProblemInTheViewersWords) {
     seen_ = Recorder{};
     engine_->Open(c.address);
     ASSERT_TRUE(AwaitProblem(c.kinds.back())) << Problems();
-    EXPECT_EQ(seen_.ProblemKinds(), c.kinds);
+    std::vector<Kind> kinds = seen_.ProblemKinds();
+    // Any address the player can open says first that it connects.
+    if (c.kinds.front() != Kind::kNoAddress) {
+      ASSERT_FALSE(kinds.empty());
+      EXPECT_EQ(kinds.front(), Kind::kConnecting);
+      kinds.erase(kinds.begin());
+    }
+    EXPECT_EQ(kinds, c.kinds);
     if (c.kinds.front() == Kind::kCheckingConnection) {
-      EXPECT_EQ(seen_.problems.front().text,
+      EXPECT_EQ(seen_.problems[1].text,
                 "Cannot play " + c.address + ": checking the connection to the server...");
     }
     const PlaybackProblem& last = seen_.problems.back();
