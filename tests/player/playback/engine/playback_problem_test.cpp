@@ -17,6 +17,12 @@ PipelineError Err(ErrorDomain domain, int code, std::string text = "", int statu
   return PipelineError{domain, code, std::move(text), status, std::move(missing)};
 }
 
+// The error of a run that waited so long for the server's first answer.
+PipelineError Silent(PipelineError error, int seconds) {
+  error.unansweredSeconds = seconds;
+  return error;
+}
+
 struct Case {
   const char* name;
   std::string address;
@@ -53,6 +59,12 @@ TEST(PlaybackProblem, EachFailureInPlainWordsWithTheAddress) {
       {"connected, then broken off", kHttp, true, stream,
        ConnectResult{ConnectOutcome::kConnected, {}},
        head + "the server 127.0.0.1 broke off the connection."},
+      {"connected, and never an answer", kHttp, true, Silent(stream, 15),
+       ConnectResult{ConnectOutcome::kConnected, {}},
+       head + "the server 127.0.0.1 did not answer within 15 s."},
+      {"a wait that ended in a refusal is a refusal", kHttp, true, Silent(stream, 15),
+       ConnectResult{ConnectOutcome::kRefused, {}},
+       head + "cannot connect: the server 127.0.0.1 refused the connection."},
       {"404", kHttp, true, Err(ErrorDomain::kResource, GST_RESOURCE_ERROR_NOT_FOUND, "", 404),
        ConnectResult{}, head + "it is not on the server (HTTP 404 Not Found)."},
       {"410", kHttp, true, Err(ErrorDomain::kResource, GST_RESOURCE_ERROR_NOT_FOUND, "", 410),
@@ -150,6 +162,20 @@ TEST(PlaybackProblem, NoAddressAndTheEnd) {
             "No channel address: \"Done\" is not an address this player can open.");
   EXPECT_EQ(DescribeEnd(kHttp, false), "Ended");
   EXPECT_EQ(DescribeEnd("http://h/live.m3u8", true), "The stream http://h/live.m3u8 ended.");
+}
+
+TEST(PlaybackProblem, WaitingSaysWhatThePlayerDoes) {
+  EXPECT_EQ(DescribeConnecting("Arte HD", kHttp), "Connecting to Arte HD\u2026");
+  EXPECT_EQ(DescribeConnecting("", "http://user@tv.example:8080/a.m3u8"),
+            "Connecting to tv.example\u2026");
+  EXPECT_EQ(DescribeConnecting("", "/srv/tv/a.webm"), "Connecting to /srv/tv/a.webm\u2026");
+  const PipelineError refused = Err(ErrorDomain::kStream, GST_STREAM_ERROR_FAILED);
+  EXPECT_EQ(DescribeReconnectWait(DescribeFailureReason(kHttp, true, refused,
+                                                        ConnectResult{ConnectOutcome::kRefused, {}}),
+                                  4, 3),
+            "Connection lost: cannot connect: the server 127.0.0.1 refused the connection. "
+            "Reconnecting in 4 s (attempt 3)\u2026");
+  EXPECT_EQ(DescribeReconnecting(3), "Connection lost. Reconnecting (attempt 3)\u2026");
 }
 
 TEST(ConnectCheckErrors, EachSystemErrorBecomesAnOutcome) {
