@@ -1,5 +1,7 @@
 #include "player/playback/engine/connection_check.h"
 
+#include <libsoup/soup.h>
+
 #include <exception>
 
 namespace player {
@@ -10,7 +12,21 @@ namespace {
 struct Pending {
   ConnectionCheck* owner;
   GCancellable* cancellable;  // a reference of its own
+  std::string uri;
+  int timeoutSeconds;
+  bool askStatus;
+  SoupSession* session = nullptr;  // the question to the server, once connected
+  SoupMessage* message = nullptr;
+  ~Pending() {
+    g_clear_object(&message);
+    g_clear_object(&session);
+    g_object_unref(cancellable);
+  }
 };
+
+bool AsksHttp(const std::string& uri) {
+  return g_str_has_prefix(uri.c_str(), "http://") || g_str_has_prefix(uri.c_str(), "https://");
+}
 }  // namespace
 
 ConnectResult ClassifyConnectError(const GError* error) {
@@ -49,14 +65,15 @@ void ConnectionCheck::Cancel() {
 }
 
 bool ConnectionCheck::Start(const std::string& uri, int defaultPort, int timeoutSeconds,
-                            std::function<void(const ConnectResult&)> done) {
+                            bool askStatus, std::function<void(const ConnectResult&)> done) {
   Cancel();
   if (uri.empty() || defaultPort <= 0) return false;
   GSocketClient* client = g_socket_client_new();
   g_socket_client_set_timeout(client, static_cast<guint>(timeoutSeconds));
   cancellable_ = g_cancellable_new();
   done_ = std::move(done);
-  auto* pending = new Pending{this, G_CANCELLABLE(g_object_ref(cancellable_))};
+  auto* pending = new Pending{this, G_CANCELLABLE(g_object_ref(cancellable_)), uri, timeoutSeconds,
+                              askStatus && AsksHttp(uri)};
   g_socket_client_connect_to_uri_async(client, uri.c_str(), static_cast<guint16>(defaultPort),
                                        cancellable_, &ConnectionCheck::OnConnected, pending);
   g_object_unref(client);  // the attempt holds it until it is done
@@ -72,10 +89,42 @@ void ConnectionCheck::OnConnected(GObject* client, GAsyncResult* result, gpointe
     g_io_stream_close(G_IO_STREAM(connection), nullptr, nullptr);
     g_object_unref(connection);
   }
+  if (error == nullptr && pending->askStatus && !g_cancellable_is_cancelled(pending->cancellable)) {
+    // The server takes connections: what does it answer for the channel itself?
+    pending->message = soup_message_new("GET", pending->uri.c_str());
+    if (pending->message != nullptr) {
+      pending->session = soup_session_new_with_options(
+          "timeout", static_cast<guint>(pending->timeoutSeconds), nullptr);
+      soup_session_send_async(pending->session, pending->message, G_PRIORITY_DEFAULT,
+                              pending->cancellable, &ConnectionCheck::OnAnswered, pending);
+      return;
+    }
+  }
+  Finish(pending, ClassifyConnectError(error));
+  g_clear_error(&error);
+}
+
+void ConnectionCheck::OnAnswered(GObject* session, GAsyncResult* result, gpointer data) {
+  auto* pending = static_cast<Pending*>(data);
+  GError* error = nullptr;
+  GInputStream* body = soup_session_send_finish(SOUP_SESSION(session), result, &error);
+  // Only the status is wanted: the body is left unread, the connection closed.
+  if (body != nullptr) g_object_unref(body);
+  ConnectResult outcome{ConnectOutcome::kConnected, {}};
+  if (error == nullptr) {
+    const guint status = soup_message_get_status(pending->message);
+    if (status >= 400) outcome.httpStatus = static_cast<int>(status);
+  }
+  // A server that took the connection and then said nothing stays "connected".
+  g_clear_error(&error);
+  Finish(pending, outcome);
+}
+
+void ConnectionCheck::Finish(void* data, const ConnectResult& outcome) {
+  auto* pending = static_cast<Pending*>(data);
   const bool cancelled = g_cancellable_is_cancelled(pending->cancellable);
   if (!cancelled) {
     ConnectionCheck* self = pending->owner;
-    const ConnectResult outcome = ClassifyConnectError(error);
     auto done = std::move(self->done_);
     g_object_unref(self->cancellable_);
     self->cancellable_ = nullptr;
@@ -88,8 +137,6 @@ void ConnectionCheck::OnConnected(GObject* client, GAsyncResult* result, gpointe
       g_warning("connection check: unknown failure");
     }
   }
-  g_clear_error(&error);
-  g_object_unref(pending->cancellable);
   delete pending;
 }
 

@@ -20,14 +20,20 @@ class ConnectionCheck {
   ConnectionCheck& operator=(const ConnectionCheck&) = delete;
 
   // Connects to the address's host and port (defaultPort when it names none)
-  // and calls done later from the loop. False when the address has no host.
-  bool Start(const std::string& uri, int defaultPort, int timeoutSeconds,
+  // and calls done later from the loop. With askStatus, an http or https
+  // server that takes the connection is asked for the address itself, and a
+  // status of 400 or more is the outcome's httpStatus. False when the address
+  // has no host.
+  bool Start(const std::string& uri, int defaultPort, int timeoutSeconds, bool askStatus,
              std::function<void(const ConnectResult&)> done);
   void Cancel();
   bool Running() const { return cancellable_ != nullptr; }
 
  private:
   static void OnConnected(GObject* client, GAsyncResult* result, gpointer pending);
+  static void OnAnswered(GObject* session, GAsyncResult* result, gpointer pending);
+  // Delivers the outcome unless cancelled, and frees the attempt.
+  static void Finish(void* pending, const ConnectResult& outcome);
 
   GCancellable* cancellable_ = nullptr;
   std::function<void(const ConnectResult&)> done_;

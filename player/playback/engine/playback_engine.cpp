@@ -116,7 +116,7 @@ void PlaybackEngine::Open(const std::string& address, const std::string& name) {
   CancelAttempts();
   played_ = channelLive_ = false;
   told_.reset();
-  resumeAtNs_ = -1;
+  resumeAtNs_ = lastCutNs_ = -1;
   lastPositionNs_ = lastDurationNs_ = 0;
   missing_.clear();
   const std::string uri = ToPlaybackUri(address);
@@ -319,6 +319,13 @@ gboolean PlaybackEngine::OnBusMessage(GstBus*, GstMessage* message, gpointer dat
     }
     case GST_MESSAGE_ASYNC_DONE:
       self->seekTarget_ = -1;  // a seek (or the first preroll) is done
+      if (self->resumeAtNs_ >= 0 && self->pictured_) {
+        // A clip that dropped goes on where it was, once prerolled (a seek
+        // made before this message would be taken for done by it).
+        const gint64 at = self->resumeAtNs_;
+        self->resumeAtNs_ = -1;
+        self->SeekTo(Seconds(at));
+      }
       break;
     case GST_MESSAGE_DURATION_CHANGED:
       self->UpdateTimes();
@@ -350,11 +357,6 @@ void PlaybackEngine::OnPictureShown() {
   pictured_ = played_ = true;
   attempt_ = 0;
   observer_.OnPictureShown();
-  if (resumeAtNs_ >= 0) {
-    const gint64 at = resumeAtNs_;
-    resumeAtNs_ = -1;
-    SeekTo(Seconds(at));
-  }
 }
 
 void PlaybackEngine::UpdateTimes() {
@@ -411,8 +413,9 @@ void PlaybackEngine::OnError(GstMessage* message) {
   failure_ = std::move(failure);
   if (NeedsConnectCheck(failure_, uri_)) {
     // The framework says only that its stream failed: find out why first.
+    // A server that never answered the source will not answer the question either.
     const bool started = connectCheck_.Start(
-        uri_, ConnectCheckPort(uri_), kConnectCheckSeconds,
+        uri_, ConnectCheckPort(uri_), kConnectCheckSeconds, failure_.unansweredSeconds == 0,
         [this, fromSource](const ConnectResult& r) { Decide(r, fromSource, true); });
     if (started) {
       PlaybackProblem checking;
@@ -526,28 +529,40 @@ void PlaybackEngine::OnWatchTimer(user::HWND, user::UINT, user::UINT_PTR id, use
 }
 
 void PlaybackEngine::OnEnd() {
-  if (played_ && EndHeals(IsNetworkAddress(uri_), channelLive_)) {
+  const bool network = IsNetworkAddress(uri_);
+  if (played_ && EndHeals(network, channelLive_)) {
     ResetToStopped();
     failure_ = {};
     ScheduleAttempt("the stream stopped");
     return;
   }
   const bool live = live_;
-  // The counter keeps where the clip ended.
-  gint64 position = 0, duration = 0;
+  // Where the clip ended: the counter keeps it, and a clip cut short goes on.
+  gint64 position = -1, duration = 0;
   if (!live && gst_element_query_duration(pipeline_, GST_FORMAT_TIME, &duration) && duration > 0 &&
       !gst_element_query_position(pipeline_, GST_FORMAT_TIME, &position)) {
-    position = duration;
+    position = -1;
   }
   if (duration <= 0) {
     position = lastPositionNs_;
     duration = lastDurationNs_;
   }
+  if (position < 0) position = std::max(lastPositionNs_, gint64{0});
+  if (played_ && network && !live && EndCutShort(position, duration, lastCutNs_)) {
+    lastCutNs_ = position;
+    ResetToStopped();
+    resumeAtNs_ = position;
+    failure_ = {};
+    ScheduleAttempt(DescribeFailureReason(address_, true, failure_,
+                                          ConnectResult{ConnectOutcome::kConnected, {}, 0}));
+    return;
+  }
   ResetToStopped();
   CancelAttempts();
   ReportProblem(PlaybackProblem::Kind::kEnded, DescribeEnd(address_, live));
-  if (!live && duration > 0)
+  if (!live && duration > 0) {
     observer_.OnTimes(Seconds(std::min(position, duration)), Seconds(duration));
+  }
   Tell(PlaybackState::kEnded);
 }
 

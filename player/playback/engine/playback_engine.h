@@ -167,6 +167,7 @@ class PlaybackEngine {
   bool retryArmed_ = false;                         // the next attempt waits on its timer
   std::optional<PlaybackState> told_;               // the state the viewer was told last
   gint64 resumeAtNs_ = -1;                          // a clip that dropped goes on from here
+  gint64 lastCutNs_ = -1;                           // where a clip was last cut short, -1 for never
   gint64 lastPositionNs_ = 0, lastDurationNs_ = 0;  // as last reported
   // The run under way.
   bool pictured_ = false;  // its picture shows

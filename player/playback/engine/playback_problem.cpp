@@ -105,6 +105,7 @@ bool NeedsConnectCheck(const PipelineError& error, std::string_view uri) {
 std::string DescribeFailureReason(std::string_view address, bool network,
                                   const PipelineError& error, const ConnectResult& connect) {
   if (error.httpStatus >= 400) return HttpReason(error.httpStatus);
+  if (connect.httpStatus >= 400) return HttpReason(connect.httpStatus);
   if (connect.outcome != ConnectOutcome::kNotTried &&
       connect.outcome != ConnectOutcome::kConnected) {
     return ConnectReason(connect, address);

@@ -36,6 +36,9 @@ enum class ConnectOutcome {
 struct ConnectResult {
   ConnectOutcome outcome = ConnectOutcome::kNotTried;
   std::string detail;  // the system's words for kOther
+  // kConnected: what the server answered when asked for the address itself,
+  // when that was 400 or more; 0 when not asked, or answered well or not at all.
+  int httpStatus = 0;
 };
 
 // The port a connection check uses for an address, 0 when the address is not

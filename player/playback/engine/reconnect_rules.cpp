@@ -36,8 +36,11 @@ bool StatusHeals(int status, bool live, bool fromSource) {
 bool FailureHeals(const FailedRun& run) {
   if (!run.network || !run.played) return false;
   if (!run.error.missing.empty() || FormatFault(run.error)) return false;
-  if (run.error.httpStatus >= 400)
+  if (run.error.httpStatus >= 400) {
     return StatusHeals(run.error.httpStatus, run.live, run.fromSource);
+  }
+  // Asked afresh, the channel's own address answered so.
+  if (run.connect.httpStatus >= 400) return StatusHeals(run.connect.httpStatus, run.live, true);
   if (run.error.domain == ErrorDomain::kResource &&
       run.error.code == GST_RESOURCE_ERROR_NOT_FOUND) {
     return run.live && !run.fromSource;
@@ -47,6 +50,14 @@ bool FailureHeals(const FailedRun& run) {
 
 bool EndHeals(bool network, bool live) {
   return network && live;
+}
+
+bool EndCutShort(int64_t positionNs, int64_t durationNs, int64_t lastCutNs) {
+  constexpr int64_t kSecond = 1000000000;
+  if (durationNs <= 0 || positionNs + 2 * kSecond >= durationNs) return false;
+  // Ending again where it ended before is where the clip ends, whatever its
+  // header says of its length.
+  return lastCutNs < 0 || positionNs > lastCutNs + kSecond;
 }
 
 int ReconnectDelaySeconds(int attempt) {

@@ -23,19 +23,37 @@ TEST(ConnectionCheck, TellsARefusedPortFromAServerThatAnswers) {
   struct Case {
     const char* name;
     std::string uri;
+    bool askStatus;
     ConnectOutcome outcome;
+    int httpStatus;
   };
+  server.Route("/clips/a.ts", {'x'});
+  server.Route("/clips/locked.ts", {'x'}, 403);
+  server.Route("/clips/busy.ts", {'x'}, 503);
   const Case cases[] = {
-      {"nothing listens", testsupport::LocalHttpServer::RefusedUrl(), ConnectOutcome::kRefused},
-      {"a server answers", server.Url("/clips/a.ts"), ConnectOutcome::kConnected},
+      {"nothing listens", testsupport::LocalHttpServer::RefusedUrl(), false,
+       ConnectOutcome::kRefused, 0},
+      {"a server answers", server.Url("/clips/a.ts"), false, ConnectOutcome::kConnected, 0},
+      {"asked: nothing listens", testsupport::LocalHttpServer::RefusedUrl(), true,
+       ConnectOutcome::kRefused, 0},
+      {"asked: the address is there", server.Url("/clips/a.ts"), true, ConnectOutcome::kConnected,
+       0},
+      {"asked: refused to us", server.Url("/clips/locked.ts"), true, ConnectOutcome::kConnected,
+       403},
+      {"asked: the server fails", server.Url("/clips/busy.ts"), true, ConnectOutcome::kConnected,
+       503},
+      {"not asked, the status is not known", server.Url("/clips/locked.ts"), false,
+       ConnectOutcome::kConnected, 0},
   };
   for (const Case& c : cases) {
     ConnectionCheck check;
     std::optional<ConnectResult> result;
-    ASSERT_TRUE(check.Start(c.uri, 80, 5, [&](const ConnectResult& r) { result = r; })) << c.name;
+    ASSERT_TRUE(check.Start(c.uri, 80, 5, c.askStatus, [&](const ConnectResult& r) { result = r; }))
+        << c.name;
     EXPECT_TRUE(check.Running());
     ASSERT_TRUE(Eventually([&] { return result.has_value(); }, 10s)) << c.name;
     EXPECT_EQ(result->outcome, c.outcome) << c.name;
+    EXPECT_EQ(result->httpStatus, c.httpStatus) << c.name;
     EXPECT_FALSE(check.Running()) << c.name;
   }
 }
@@ -46,20 +64,20 @@ TEST(ConnectionCheck, ACheckCalledOffOrOutlivedReportsNothing) {
   const std::string refused = testsupport::LocalHttpServer::RefusedUrl();
   {
     ConnectionCheck check;
-    ASSERT_TRUE(check.Start(refused, 80, 5, count));
+    ASSERT_TRUE(check.Start(refused, 80, 5, false, count));
     check.Cancel();
     EXPECT_FALSE(check.Running());
   }
   {
     auto check = std::make_unique<ConnectionCheck>();
-    ASSERT_TRUE(check->Start(refused, 80, 5, count));
+    ASSERT_TRUE(check->Start(refused, 80, 5, false, count));
     check.reset();  // gone while its attempt is under way
   }
   // A second start replaces the first: only the second reports.
   ConnectionCheck check;
   std::optional<ConnectResult> last;
-  ASSERT_TRUE(check.Start(refused, 80, 5, count));
-  ASSERT_TRUE(check.Start(refused, 80, 5, [&](const ConnectResult& r) { last = r; }));
+  ASSERT_TRUE(check.Start(refused, 80, 5, false, count));
+  ASSERT_TRUE(check.Start(refused, 80, 5, false, [&](const ConnectResult& r) { last = r; }));
   ASSERT_TRUE(Eventually([&] { return last.has_value(); }, 10s));
   // Nothing left over arrives.
   EXPECT_TRUE(Holds([&] { return reports == 0; }, 300ms));
@@ -70,9 +88,9 @@ TEST(ConnectionCheck, ACheckCalledOffOrOutlivedReportsNothing) {
 TEST(ConnectionCheck, AnAddressWithoutAHostIsNotTried) {
   ConnectionCheck check;
   bool called = false;
-  EXPECT_FALSE(check.Start("", 80, 5, [&](const ConnectResult&) { called = true; }));
+  EXPECT_FALSE(check.Start("", 80, 5, false, [&](const ConnectResult&) { called = true; }));
   EXPECT_FALSE(
-      check.Start("http://127.0.0.1/", 0, 5, [&](const ConnectResult&) { called = true; }));
+      check.Start("http://127.0.0.1/", 0, 5, false, [&](const ConnectResult&) { called = true; }));
   EXPECT_FALSE(check.Running());
   EXPECT_FALSE(called);
 }

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/user/virtual_clock_loop.h"
+#include "tests/player/playback/engine/playback_recorder.h"
 #include "tests/support/eventually.h"
 #include "tests/support/local_http_server.h"
 #include "tests/support/loopback_port.h"
@@ -27,77 +28,9 @@
 
 namespace player {
 
-void PrintTo(PlaybackState state, std::ostream* out) {
-  *out << StateName(state);
-}
-
 namespace {
 
 using namespace std::chrono_literals;
-
-// Everything the engine reported; `reports` counts every call.
-struct Recorder : PlaybackObserver {
-  void OnState(PlaybackState state) override {
-    ++reports;
-    states.push_back(state);
-  }
-  void OnRunning(bool now) override {
-    ++reports;
-    running = now;
-  }
-  void OnAtRest() override {
-    ++reports;
-    ++rests;
-    running = false;
-  }
-  void OnBuffering(int percent) override {
-    ++reports;
-    buffering.push_back(percent);
-  }
-  void OnLive() override {
-    ++reports;
-    ++lives;
-  }
-  void OnTimes(double position, double duration) override {
-    ++reports;
-    times.push_back({position, duration});
-  }
-  void OnProblem(const PlaybackProblem& problem) override {
-    ++reports;
-    problems.push_back(problem);
-  }
-  void OnTracks(const TrackList& list) override {
-    ++reports;
-    tracks = list;
-  }
-  void OnPictureShown() override {
-    ++reports;
-    ++pictures;
-  }
-
-  bool Saw(PlaybackState state) const {
-    return std::find(states.begin(), states.end(), state) != states.end();
-  }
-  std::vector<PlaybackProblem::Kind> ProblemKinds() const {
-    std::vector<PlaybackProblem::Kind> kinds;
-    for (const auto& p : problems) kinds.push_back(p.kind);
-    return kinds;
-  }
-
-  struct Times {
-    double position, duration;
-  };
-  int reports = 0;
-  std::vector<PlaybackState> states;
-  bool running = false;
-  int rests = 0;
-  std::vector<int> buffering;
-  int lives = 0;
-  int pictures = 0;
-  std::vector<Times> times;
-  std::vector<PlaybackProblem> problems;
-  TrackList tracks;
-};
 
 // Runs a pipeline description to its end.
 void Run(const std::string& description) {
@@ -255,7 +188,9 @@ TEST_F(PlaybackEngineTest, PlaysAClipThroughPauseAndResumeToItsEnd) {
   EXPECT_EQ(engine_->State(), PlaybackState::kStopped);
   EXPECT_FALSE(seen_.running);
   EXPECT_GE(seen_.rests, 2) << "at rest on the hand-off and at the end";
-  EXPECT_GE(seen_.times.back().position, 1.0) << "the times went on while it played";
+  // The counter keeps where the clip ended.
+  EXPECT_NEAR(seen_.times.back().position, seen_.times.back().duration, 0.1);
+  EXPECT_NEAR(seen_.times.back().duration, 2.0, 0.1);
 }
 
 TEST_F(PlaybackEngineTest, SeekToMovesAPrerolledClipWithinItsLength) {
@@ -267,8 +202,13 @@ TEST_F(PlaybackEngineTest, SeekToMovesAPrerolledClipWithinItsLength) {
       testsupport::Eventually([&] { return seen_.states.back() == PlaybackState::kPaused; }));
 
   const SeeksAsked asked(engine_->pipeline());
+  const size_t timesBefore = seen_.times.size();
   EXPECT_EQ(engine_->SeekTo(1.0), 1.0);
   EXPECT_EQ(asked.count(), 1);
+  // Paused, the counter shows the new place at once: nothing else would move it.
+  ASSERT_GT(seen_.times.size(), timesBefore);
+  EXPECT_EQ(seen_.times.back().position, 1.0);
+  EXPECT_NEAR(seen_.times.back().duration, 2.0, 0.1);
   EXPECT_EQ(engine_->Position(), 1.0) << "under way, the position is the target";
   EXPECT_EQ(engine_->SeekTo(*engine_->Position() + 0.4), 1.4) << "steps add up";
   ASSERT_TRUE(testsupport::Eventually([&] {

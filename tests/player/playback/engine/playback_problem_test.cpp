@@ -59,6 +59,9 @@ TEST(PlaybackProblem, EachFailureInPlainWordsWithTheAddress) {
       {"connected, then broken off", kHttp, true, stream,
        ConnectResult{ConnectOutcome::kConnected, {}},
        head + "the server 127.0.0.1 broke off the connection."},
+      {"asked afresh, the address is refused", kHttp, true, stream,
+       ConnectResult{ConnectOutcome::kConnected, {}, 403},
+       head + "the server refuses to give it (HTTP 403 Forbidden)."},
       {"connected, and never an answer", kHttp, true, Silent(stream, 15),
        ConnectResult{ConnectOutcome::kConnected, {}},
        head + "the server 127.0.0.1 did not answer within 15 s."},
@@ -170,11 +173,12 @@ TEST(PlaybackProblem, WaitingSaysWhatThePlayerDoes) {
             "Connecting to tv.example\u2026");
   EXPECT_EQ(DescribeConnecting("", "/srv/tv/a.webm"), "Connecting to /srv/tv/a.webm\u2026");
   const PipelineError refused = Err(ErrorDomain::kStream, GST_STREAM_ERROR_FAILED);
-  EXPECT_EQ(DescribeReconnectWait(DescribeFailureReason(kHttp, true, refused,
-                                                        ConnectResult{ConnectOutcome::kRefused, {}}),
-                                  4, 3),
-            "Connection lost: cannot connect: the server 127.0.0.1 refused the connection. "
-            "Reconnecting in 4 s (attempt 3)\u2026");
+  EXPECT_EQ(
+      DescribeReconnectWait(
+          DescribeFailureReason(kHttp, true, refused, ConnectResult{ConnectOutcome::kRefused, {}}),
+          4, 3),
+      "Connection lost: cannot connect: the server 127.0.0.1 refused the connection. "
+      "Reconnecting in 4 s (attempt 3)\u2026");
   EXPECT_EQ(DescribeReconnecting(3), "Connection lost. Reconnecting (attempt 3)\u2026");
 }
 

@@ -48,20 +48,26 @@ TEST(ReconnectRules, OnlyWhatCanHealIsTriedAgain) {
       {"timed out", live(read, Connect(ConnectOutcome::kTimedOut)), true},
       {"no name server", live(flow, Connect(ConnectOutcome::kLookupFailed)), true},
       {"HTTP 503", live(Error(kResource, GST_RESOURCE_ERROR_READ, 503)), true},
-      {"HTTP 500 of the channel itself", live(Error(kResource, GST_RESOURCE_ERROR_READ, 500), {}, true),
-       true},
+      {"HTTP 500 of the channel itself",
+       live(Error(kResource, GST_RESOURCE_ERROR_READ, 500), {}, true), true},
       {"HTTP 404 of a live segment", live(Error(kResource, GST_RESOURCE_ERROR_NOT_FOUND, 404)),
        true},
       {"HTTP 410 of a live segment", live(Error(kResource, GST_RESOURCE_ERROR_NOT_FOUND, 410)),
        true},
-      {"a live segment not found, with no status", live(Error(kResource, GST_RESOURCE_ERROR_NOT_FOUND)),
-       true},
+      {"a live segment not found, with no status",
+       live(Error(kResource, GST_RESOURCE_ERROR_NOT_FOUND)), true},
       {"HTTP 404 of the channel's own address",
        live(Error(kResource, GST_RESOURCE_ERROR_NOT_FOUND, 404), {}, true), false},
       {"HTTP 404 of a clip's part",
        FailedRun{Error(kResource, GST_RESOURCE_ERROR_NOT_FOUND, 404), {}, true, true, false, false},
        false},
       {"HTTP 401", live(Error(kResource, GST_RESOURCE_ERROR_READ, 401)), false},
+      {"asked afresh, the channel's address wants a login",
+       live(flow, ConnectResult{ConnectOutcome::kConnected, {}, 401}), false},
+      {"asked afresh, the channel's address is gone",
+       live(flow, ConnectResult{ConnectOutcome::kConnected, {}, 404}), false},
+      {"asked afresh, the server fails",
+       live(flow, ConnectResult{ConnectOutcome::kConnected, {}, 503}), true},
       {"HTTP 403", live(Error(kResource, GST_RESOURCE_ERROR_READ, 403)), false},
       {"HTTP 400", live(Error(kResource, GST_RESOURCE_ERROR_READ, 400)), false},
       {"HTTP 429", live(Error(kResource, GST_RESOURCE_ERROR_READ, 429)), true},
@@ -71,8 +77,8 @@ TEST(ReconnectRules, OnlyWhatCanHealIsTriedAgain) {
       {"no decoder", live(Error(kStream, GST_STREAM_ERROR_CODEC_NOT_FOUND)), false},
       {"not a stream we know", live(Error(kStream, GST_STREAM_ERROR_TYPE_NOT_FOUND)), false},
       {"damaged", live(Error(kStream, GST_STREAM_ERROR_DECODE)), false},
-      {"a clip cut off mid-way", FailedRun{read, Connect(ConnectOutcome::kConnected), true, true, false, false},
-       true},
+      {"a clip cut off mid-way",
+       FailedRun{read, Connect(ConnectOutcome::kConnected), true, true, false, false}, true},
       {"never played: the first failure waits for the viewer",
        FailedRun{flow, Connect(ConnectOutcome::kRefused), true, false, true, false}, false},
       {"a file", FailedRun{read, {}, false, true, false, false}, false},
@@ -86,6 +92,26 @@ TEST(ReconnectRules, OnlyALiveNetworkStreamThatEndsHasDropped) {
   EXPECT_TRUE(EndHeals(true, true));
   EXPECT_FALSE(EndHeals(true, false)) << "a clip's end is its end";
   EXPECT_FALSE(EndHeals(false, true)) << "a local live source ends when it ends";
+}
+
+TEST(ReconnectRules, AClipThatEndsWellShortOfItsLengthWasCutOff) {
+  constexpr int64_t s = 1000000000;
+  struct Case {
+    const char* name;
+    int64_t position, duration, lastCut;
+    bool cut;
+  };
+  const Case cases[] = {
+      {"at its end", 30 * s, 30 * s, -1, false},
+      {"within two seconds of it", 28 * s + s / 2, 30 * s, -1, false},
+      {"mid-way", 12 * s, 30 * s, -1, true},
+      {"no length known", 12 * s, 0, -1, false},
+      {"on since the last cut", 20 * s, 30 * s, 12 * s, true},
+      {"again where it was cut: that is its end", 12 * s + s / 2, 30 * s, 12 * s, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(EndCutShort(c.position, c.duration, c.lastCut), c.cut) << c.name;
+  }
 }
 
 TEST(ReconnectRules, ThePauseDoublesToFifteenSecondsAndStaysThere) {
