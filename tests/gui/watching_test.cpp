@@ -60,6 +60,7 @@ int RowY(int row) {
   return kWebView.y + 60 * row + 30;
 }
 constexpr int kFieldTop = kWebView.y + 180, kFieldY = kFieldTop + 20;
+constexpr int kMissingY = kFieldTop + 40 + 30;  // the link after the field, to a missing clip
 
 class WatchingTest : public ::testing::Test {
  protected:
@@ -119,6 +120,30 @@ TEST_F(WatchingTest, AChannelShowsThroughTheLogosRectangle) {
     }
   }
   EXPECT_GT(emblem, 180 * 110 / 2) << "the emblem covers its corner";
+}
+
+TEST_F(WatchingTest, AChannelThatFailsAfterAnotherShowsNoneOfTheOthersPicture) {
+  const testsupport::WindowGeometry g = s().Geometry();
+  auto solid = [&](const Screenshot& shot) {
+    int n = 0;
+    for (int y = kAniGif.y; y < kAniGif.y + kAniGif.h; ++y) {
+      for (int x = kAniGif.x; x < kAniGif.x + kAniGif.w; ++x) {
+        n += Near(shot.At(g.x + x, g.y + y), kSolid, 40) ? 1 : 0;
+      }
+    }
+    return static_cast<double>(n) / (kAniGif.w * kAniGif.h);
+  };
+  PlayRow(0);
+  ASSERT_GE(solid(CaptureUntil([&](const Screenshot& x) { return solid(x) >= 0.8; }, 10000)), 0.8);
+  s().PointAt(kLinkX, kMissingY);
+  ASSERT_TRUE(s().Await("status-text", 15000, s().server().Url("/clips/missing.webm")))
+      << s().Transcript();
+  s().display().Click();
+  ASSERT_TRUE(s().Await("player-state", 30000, "ERROR")) << s().Transcript();
+  s().PointAt(kLinkX, kWebView.y + 400);
+  // Black under the message: not the last frame of the channel before.
+  const Screenshot shot = CaptureUntil([&](const Screenshot& x) { return solid(x) < 0.01; }, 5000);
+  EXPECT_LT(solid(shot), 0.01) << s().Transcript();
 }
 
 TEST_F(WatchingTest, DoubleClickOnTheLogoGoesFullScreenAndEscapeComesBack) {

@@ -136,8 +136,12 @@ TEST_F(MediaPlayerTest, AnEmptyAddressStopsAndAnUnplayableOneShowsItsError) {
   EXPECT_EQ(media_->Message(), "No channel address: the channel link handed over was empty.");
 
   media_->URL("/nonexistent/channel.webm");
+  // Until there is a picture or a failure, the area and the bar say what goes on.
+  EXPECT_EQ(media_->Message(), "Connecting to /nonexistent/channel.webm\u2026");
+  EXPECT_EQ(media_->TimeText(), "Connecting\u2026");
   ASSERT_TRUE(Eventually([this] { return Saw("ERROR"); }));
   EXPECT_EQ(media_->Message(), "Cannot play /nonexistent/channel.webm: there is no such file.");
+  EXPECT_EQ(media_->TimeText(), "0:00 / 0:00");
   EXPECT_FALSE(Saw("PLAYING"));
   // A new address replaces the message.
   media_->URL("");
@@ -227,12 +231,13 @@ void MakeClip(char* path, int frames) {
 
 TEST_F(MediaPlayerTest, TheEndOfAClipShowsEndedAndPlayStartsItAgain) {
   char path[] = "/tmp/velmora-clip-XXXXXX.webm";
-  MakeClip(path, 12);
+  MakeClip(path, 50);
   media_->URL(path);
   ASSERT_TRUE(Eventually([this] { return Saw("ENDED"); })) << media_->Message();
   EXPECT_EQ(media_->Message(), "Ended");
   EXPECT_TRUE(Saw("PLAYING"));
-  EXPECT_EQ(media_->TimeText(), "0:00 / 0:00") << "a clip is no live stream";
+  // Where it ended, as a clip (no LIVE), not reset to nothing.
+  EXPECT_EQ(media_->TimeText(), "0:02 / 0:02");
 
   states_.clear();
   media_->Play();
