@@ -119,8 +119,11 @@ void MediaControlBar::SetMode(const std::string& uiMode) {
 void MediaControlBar::ShowTimePlace() {
   // A live stream has no position: the seek bar keeps its place (the bar its
   // height) but shows nothing and takes no input.
+  // Nor while the player connects: there is no position to show yet.
+  const bool noPosition = live_ || !status_.empty();
   gtk_widget_set_visible(seek_, full_);
-  gtk_widget_set_opacity(seek_, live_ ? 0.0 : 1.0);
+  gtk_widget_set_opacity(seek_, noPosition ? 0.0 : 1.0);
+  gtk_widget_set_sensitive(seek_, seekable_ && !noPosition);
   gtk_widget_set_visible(time_, full_);
   GtkStyleContext* style = gtk_widget_get_style_context(time_);
   if (live_ && buffering_ < 0 && status_.empty()) {
@@ -140,7 +143,7 @@ std::string MediaControlBar::TimeText() const {
 
 void MediaControlBar::SetLive() {
   live_ = true;
-  gtk_widget_set_sensitive(seek_, FALSE);
+  seekable_ = false;
   ShowTimePlace();
 }
 
@@ -157,7 +160,7 @@ void MediaControlBar::SetBuffering(int percent) {
 void MediaControlBar::SetTimes(double position, double duration) {
   settingValues_ = true;
   const bool seekable = duration > 0;
-  gtk_widget_set_sensitive(seek_, seekable);
+  seekable_ = seekable;
   if (seekable) {
     gtk_range_set_range(GTK_RANGE(seek_), 0.0, duration);
     gtk_range_set_value(GTK_RANGE(seek_), std::min(std::max(position, 0.0), duration));

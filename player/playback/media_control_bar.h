@@ -54,6 +54,7 @@ class MediaControlBar {
   bool settingValues_ = false;  // values set by the player, not by the user
   bool full_ = true;
   bool live_ = false;
+  bool seekable_ = false;  // the times have a duration to seek within
   int buffering_ = -1;
   std::string status_;
   std::string times_ = "0:00 / 0:00";

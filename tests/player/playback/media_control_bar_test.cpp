@@ -27,6 +27,46 @@ std::vector<std::string> Tooltips(GtkWidget* bar) {
   return out;
 }
 
+// The bar's seek scale.
+GtkWidget* SeekScale(GtkWidget* bar) {
+  GtkWidget* found = nullptr;
+  GList* children = gtk_container_get_children(GTK_CONTAINER(bar));
+  for (GList* c = children; c != nullptr; c = c->next) {
+    if (GTK_IS_SCALE(c->data)) found = GTK_WIDGET(c->data);
+  }
+  g_list_free(children);
+  return found;
+}
+
+TEST(MediaControlBar, TheTimePlaceSaysWhatThePlayerDoesAndOffersASeekOnlyWithAPosition) {
+  if (!testsupport::EnsureToolkit()) GTEST_SKIP() << "no X server (Xvfb) for GTK";
+  MediaControlBar bar;
+  GtkWidget* seek = SeekScale(bar.widget());
+  ASSERT_NE(seek, nullptr);
+  auto offered = [&] {
+    return gtk_widget_get_sensitive(seek) && gtk_widget_get_opacity(seek) > 0.5;
+  };
+  bar.SetTimes(65, 180);
+  EXPECT_EQ(bar.TimeText(), "1:05 / 3:00");
+  EXPECT_TRUE(offered());
+  bar.SetStatus("Reconnecting\u2026");
+  EXPECT_EQ(bar.TimeText(), "Reconnecting\u2026");
+  EXPECT_FALSE(offered()) << "no position while it connects";
+  bar.SetBuffering(40);
+  EXPECT_EQ(bar.TimeText(), "Buffering 40%");
+  bar.SetBuffering(-1);
+  EXPECT_EQ(bar.TimeText(), "Reconnecting\u2026");
+  bar.SetStatus({});
+  EXPECT_EQ(bar.TimeText(), "1:05 / 3:00");
+  EXPECT_TRUE(offered()) << "the clip's position is back";
+  bar.SetLive();
+  EXPECT_EQ(bar.TimeText(), "LIVE");
+  EXPECT_FALSE(offered());
+  bar.SetStatus("Connecting\u2026");
+  bar.SetStatus({});
+  EXPECT_FALSE(offered()) << "still live";
+}
+
 TEST(MediaControlBar, TooltipsNameTheKeys) {
   if (!testsupport::EnsureToolkit()) GTEST_SKIP() << "no X server (Xvfb) for GTK";
   MediaControlBar bar;
