@@ -25,6 +25,7 @@
   <li><a href="/clips/channel3.webm" target="_blank"><span>03</span>Rings</a></li>
   <li><a href="/clips/channel4.webm" target="_blank"><span>04</span>Pinwheel</a></li>
   <li><a href="/clips/live/live.m3u8" target="_blank"><span>05</span>Live: Orange Ball</a></li>
+  <li><a href="/clips/channel6.mkv" target="_blank"><span>06</span>Two Languages</a></li>
 </ul>
 <p>Point at a channel and click it to watch it in the player.</p>
 </body>

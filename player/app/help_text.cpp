@@ -7,13 +7,13 @@ namespace player {
 
 std::string HelpText(std::string_view address) {
   std::string text =
-      "usage: velmora\n"
+      "usage: velmora [--no-resume]\n"
       "       velmora --help | --version\n"
       "\n"
       "A borderless TV player: the channel list, a web page, on the right; the\n"
       "channel you click plays on the left, under the animated logo.\n"
       "\n"
-      "Setting (the only one): the channel-list address; the first of these wins:\n"
+      "The channel-list address; the first of these wins:\n"
       "  VELMORA_CHANNEL_LIST_URL=ADDRESS in the environment\n"
       "  url=ADDRESS in $XDG_CONFIG_HOME/velmora/velmora.conf\n"
       "      (XDG_CONFIG_HOME defaults to ~/.config)\n"
@@ -26,6 +26,8 @@ std::string HelpText(std::string_view address) {
   text += address;
   text +=
       "\n"
+      "The channel watched last on that list plays again at start, unless\n"
+      "--no-resume is given or resume=no is in velmora.conf.\n"
       "\n"
       "Keys (unless a text field of the page has the focus):\n";
   for (const KeyHelpLine& line : KeyHelpLines()) {
@@ -41,7 +43,9 @@ std::string HelpText(std::string_view address) {
       "Double-click the picture for full screen. Drag the window by its skin; the\n"
       "two areas at the top right minimise it and end the program.\n"
       "\n"
-      "The program writes nothing to disk: no settings, no cache, no history.\n";
+      "The one file the program writes is $XDG_STATE_HOME/velmora/state (XDG_STATE_HOME\n"
+      "defaults to ~/.local/state): the channel watched last and the favourites of\n"
+      "each channel list, and the audio language chosen for each channel.\n";
   return text;
 }
 

@@ -1,6 +1,7 @@
 // Velmora: the player window. The program takes no command-line arguments
-// besides --help and --version and writes nothing to disk; its one setting is
-// the channel-list address.
+// besides --help, --version and --no-resume; the one file it writes is the
+// viewer's state (the last channel, favourites, audio languages). Its settings
+// are the channel-list address and whether the last channel plays again.
 #include <glib-unix.h>
 #include <glib.h>
 #include <gst/gst.h>
@@ -62,8 +63,12 @@ int main(int argc, char** argv) {
     const player::ResourceFile resources =
         player::ResourceFile::Parse(player::embedded::Resources());
     gtkhost::GLibLoop loop;
-    player::Form1 form(layout, resources, loop,
-                       player::ChannelListAddress(player::ProcessChannelListSources()));
+    const player::ChannelListSources sources = player::ProcessChannelListSources();
+    player::Form1 form(layout, resources, loop, player::ChannelListAddress(sources));
+    bool resume = !(sources.configText &&
+                    player::ConfigValue(*sources.configText, "resume") == std::string("no"));
+    for (int i = 1; i < argc; ++i) resume = resume && std::strcmp(argv[i], "--no-resume") != 0;
+    form.SetResume(resume);
     form.Ending = player::RemovePrivateRuntimeFolder;
     const player::TestStatus& status = player::TestStatus::Get();
     if (status.enabled()) {

@@ -66,10 +66,7 @@ void ChannelListLoader::Start() {
   if (!IsHttp(address_)) {
     // Nothing to look at first: the view loads it as any address.
     fetcher_.Cancel();
-    opening_ = true;
-    showingFailure_ = false;
-    Emit("channel-list-page", address_);
-    view_.Open(address_);
+    OpenPage();
     return;
   }
   fetcher_.Fetch(address_, [this](const ChannelListResponse& response) {
@@ -81,24 +78,55 @@ void ChannelListLoader::Fetched(const ChannelListResponse& response) {
   if (!response.ok) return ShowFailure(response.failure);
   Emit("channel-list-fetched", std::to_string(response.body.size()));
   if (IsM3uResponse(response.contentType, response.address, response.body)) {
-    const Playlist playlist = ParseM3u(response.body, response.address);
-    Emit("channel-list-playlist", std::to_string(playlist.entries.size()));
-    names_.clear();
-    for (const PlaylistEntry& entry : playlist.entries) names_.emplace(entry.address, entry.name);
+    playlist_ = ParseM3u(response.body, response.address);
+    playlistAddress_ = response.address;
+    Emit("channel-list-playlist", std::to_string(playlist_.entries.size()));
     showingFailure_ = false;
-    view_.ShowGeneratedPage(ChannelPageHtml(playlist), response.address);
+    ShowPlaylist();
+    SetModel(ModelFromPlaylist(playlist_));
     return;
   }
+  OpenPage();
+}
+
+void ChannelListLoader::OpenPage() {
   opening_ = true;
   showingFailure_ = false;
-  names_.clear();
+  shown_ = Shown::kPage;
+  playlist_ = {};
   Emit("channel-list-page", address_);
   view_.Open(address_);
+  // Its channels come with its links, once it has loaded.
+  SetModel({});
+}
+
+void ChannelListLoader::ShowPlaylist() {
+  shown_ = Shown::kPlaylist;
+  view_.ShowGeneratedPage(ChannelPageHtml(playlist_, favourites_), playlistAddress_);
+}
+
+void ChannelListLoader::SetModel(ChannelModel model) {
+  model_ = std::move(model);
+  if (ModelChanged) {
+    auto handler = ModelChanged;
+    handler();
+  }
+}
+
+void ChannelListLoader::SetPageLinks(std::vector<PageLink> links) {
+  if (shown_ != Shown::kPage) return;
+  SetModel(ModelFromPageLinks(links));
+}
+
+void ChannelListLoader::SetFavourites(std::set<std::string> addresses) {
+  if (addresses == favourites_) return;
+  favourites_ = std::move(addresses);
+  if (shown_ == Shown::kPlaylist) ShowPlaylist();
 }
 
 std::string ChannelListLoader::ChannelName(const std::string& address) const {
-  const auto found = names_.find(address);
-  return found == names_.end() ? std::string() : found->second;
+  const auto at = model_.IndexOfAddress(address);
+  return at ? model_.channels()[*at].name : std::string();
 }
 
 bool ChannelListLoader::OpenFailed(const std::string& why) {
@@ -118,6 +146,7 @@ void ChannelListLoader::ShowFailure(const std::string& why) {
   if (!showingFailure_ || why != shownFailure_) {
     const unsigned seconds = (retryMs_ + 999) / 1000;
     view_.ShowGeneratedPage(UnreachablePageHtml(why, address_, seconds), "");
+    shown_ = Shown::kFailure;
     showingFailure_ = true;
     shownFailure_ = why;
   }

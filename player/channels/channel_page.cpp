@@ -14,6 +14,9 @@ namespace player {
 namespace {
 
 constexpr std::string_view kOtherChannels = "Other channels";
+constexpr std::string_view kFavourites = "Favourites";
+// The heading of a list without groups of its own when favourites come first.
+constexpr std::string_view kAllChannels = "All channels";
 // Rows per list: the web view lays out and paints only the lists in sight, so a
 // list of many thousands of channels shows as soon as its markup is read.
 constexpr size_t kRowsPerList = 100;
@@ -49,11 +52,30 @@ void AppendEntry(std::string& out, const PlaylistEntry& entry) {
   if (IsWebAddress(entry.logo))
     inner += "<img src=\"" + EscapeHtml(entry.logo) + "\" alt=\"\" loading=\"lazy\">";
   inner += "<span>" + EscapeHtml(ShownNumber(entry.number)) + "</span>" + EscapeHtml(entry.name);
+  // The row cuts a long name off: the whole name shows when pointed at.
+  out += "  <li title=\"" + EscapeHtml(entry.name) + "\">";
   if (refusal.empty()) {
-    out += "  <li><a href=\"" + EscapeHtml(entry.address) + "\" target=\"_blank\">" + inner +
-           "</a></li>\n";
+    out +=
+        "<a href=\"" + EscapeHtml(entry.address) + "\" target=\"_blank\">" + inner + "</a></li>\n";
   } else {
-    out += "  <li><div>" + inner + "<em>" + EscapeHtml(refusal) + "</em></div></li>\n";
+    out += "<div>" + inner + "<em>" + EscapeHtml(refusal) + "</em></div></li>\n";
+  }
+}
+
+// A group's entries, under its heading when there is one, in lists of kRowsPerList.
+void AppendGroup(std::string& out, std::string_view heading,
+                 const std::vector<const PlaylistEntry*>& entries) {
+  if (!heading.empty()) out += "<h2>" + EscapeHtml(heading) + "</h2>\n";
+  for (size_t first = 0; first < entries.size(); first += kRowsPerList) {
+    const size_t end = std::min(entries.size(), first + kRowsPerList);
+    // The height the list takes before it is laid out: the page scrolls right.
+    int height = 0;
+    for (size_t i = first; i < end; ++i) {
+      height += LinkRefusal(entries[i]->address).empty() ? kLinkRowPx : kListedRowPx;
+    }
+    out += "<ul style=\"contain-intrinsic-size: auto " + std::to_string(height) + "px\">\n";
+    for (size_t i = first; i < end; ++i) AppendEntry(out, *entries[i]);
+    out += "</ul>\n";
   }
 }
 
@@ -72,19 +94,28 @@ std::string LinkRefusal(std::string_view address) {
 }
 
 std::string ChannelPageHtml(const Playlist& playlist) {
+  return ChannelPageHtml(playlist, {});
+}
+
+std::string ChannelPageHtml(const Playlist& playlist,
+                            const std::set<std::string>& favouriteAddresses) {
   // Groups in the order of their first entry.
   std::vector<std::string> order;
   std::map<std::string, std::vector<const PlaylistEntry*>> members;
+  std::vector<const PlaylistEntry*> favourites;
   bool anyGroup = false;
   for (const PlaylistEntry& entry : playlist.entries) {
     anyGroup = anyGroup || !entry.group.empty();
     auto [it, added] = members.try_emplace(entry.group);
     if (added) order.push_back(entry.group);
     it->second.push_back(&entry);
+    if (!favouriteAddresses.empty() && favouriteAddresses.count(entry.address) > 0) {
+      favourites.push_back(&entry);
+    }
   }
 
   std::string out = PageHead("Channels");
-  out.reserve(out.size() + playlist.entries.size() * 160);
+  out.reserve(out.size() + (playlist.entries.size() + favourites.size()) * 200);
   out += "<h1>Channels</h1>\n";
   if (playlist.skippedLines > 0) {
     const bool one = playlist.skippedLines == 1;
@@ -95,23 +126,17 @@ std::string ChannelPageHtml(const Playlist& playlist) {
   if (playlist.entries.empty()) {
     out += "<p class=\"problem\">This playlist holds no channels.</p>\n";
   }
+  if (!favourites.empty()) AppendGroup(out, kFavourites, favourites);
   for (const std::string& group : order) {
-    if (anyGroup) {
-      out +=
-          "<h2>" + EscapeHtml(group.empty() ? kOtherChannels : std::string_view(group)) + "</h2>\n";
+    std::string_view heading;
+    if (!group.empty()) {
+      heading = group;
+    } else if (anyGroup) {
+      heading = kOtherChannels;
+    } else if (!favourites.empty()) {
+      heading = kAllChannels;
     }
-    const auto& entries = members[group];
-    for (size_t first = 0; first < entries.size(); first += kRowsPerList) {
-      const size_t end = std::min(entries.size(), first + kRowsPerList);
-      // The height the list takes before it is laid out: the page scrolls right.
-      int height = 0;
-      for (size_t i = first; i < end; ++i) {
-        height += LinkRefusal(entries[i]->address).empty() ? kLinkRowPx : kListedRowPx;
-      }
-      out += "<ul style=\"contain-intrinsic-size: auto " + std::to_string(height) + "px\">\n";
-      for (size_t i = first; i < end; ++i) AppendEntry(out, *entries[i]);
-      out += "</ul>\n";
-    }
+    AppendGroup(out, heading, members[group]);
   }
   if (!playlist.entries.empty()) {
     out += "<p>Point at a channel and click it to watch it in the player.</p>\n";

@@ -2,6 +2,7 @@
 // The channel page that Velmora writes for a playlist: its channels under their
 // group headings, each a link that opens elsewhere (and so reaches the player),
 // in the demo channel page's look. Everything taken from the playlist is text.
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -18,6 +19,11 @@ std::string LinkRefusal(std::string_view address);
 // playlist order under them; when some entries have a group, those without one
 // come under "Other channels". Logos show only for http and https addresses.
 // The page says how many lines were skipped, and that a playlist held nothing.
+// A name cut off for want of room shows whole when pointed at.
 std::string ChannelPageHtml(const Playlist& playlist);
+// The same page with a "Favourites" group first: the entries whose address is
+// a favourite, again, in playlist order (none: the page above).
+std::string ChannelPageHtml(const Playlist& playlist,
+                            const std::set<std::string>& favouriteAddresses);
 
 }  // namespace player

@@ -70,35 +70,13 @@ bool IsWholeNumber(std::string_view text) {
          std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-// The last non-empty path segment of an address, decoded; the address itself
-// when it has none.
-std::string NameFromAddress(std::string_view address) {
-  std::string_view path = address;
-  if (const auto end = path.find_first_of("?#"); end != std::string_view::npos) {
-    path = path.substr(0, end);
-  }
-  if (const auto scheme = path.find("://"); scheme != std::string_view::npos) {
-    path = path.substr(scheme + 3);
-    const auto slash = path.find('/');
-    path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash);
-  }
-  while (!path.empty() && (path.back() == '/' || path.back() == '\\')) path.remove_suffix(1);
-  const auto cut = path.find_last_of("/\\");
-  const std::string_view segment = cut == std::string_view::npos ? path : path.substr(cut + 1);
-  if (segment.empty()) return std::string(address);
-  const std::string raw(segment);
-  gchar* decoded = g_uri_unescape_string(raw.c_str(), nullptr);
-  std::string out = decoded != nullptr ? ValidUtf8(decoded) : raw;
-  g_free(decoded);
-  return out;
-}
-
 struct ExtInf {
   std::string name;
   std::string group;
   std::string logo;
   std::string tvgName;
   std::string channelNumber;
+  std::string guideId;
 };
 
 // "#EXTINF:<duration> key=value key="value",<title>". The title starts after
@@ -142,10 +120,59 @@ std::optional<ExtInf> ReadExtInf(std::string_view line) {
     if (key == "tvg-logo") info.logo = value;
     if (key == "tvg-name") info.tvgName = value;
     if (key == "tvg-chno") info.channelNumber = value;
+    if (key == "tvg-id") info.guideId = value;
+  }
+}
+
+// Entries without a number of their own (none given, or one an earlier entry
+// took) get the lowest numbers left free, in order.
+void NumberTheRest(std::vector<PlaylistEntry>& entries) {
+  // Whole numbers have at most six digits, so a number is one of a million.
+  std::vector<bool> taken;
+  std::vector<PlaylistEntry*> unnumbered;
+  for (PlaylistEntry& entry : entries) {
+    if (entry.number.empty()) {
+      unnumbered.push_back(&entry);
+      continue;
+    }
+    const size_t value = std::stoul(entry.number);
+    if (value >= taken.size()) taken.resize(value + 1, false);
+    if (taken[value]) {
+      entry.number.clear();
+      unnumbered.push_back(&entry);
+    } else {
+      taken[value] = true;
+    }
+  }
+  size_t next = 1;
+  for (PlaylistEntry* entry : unnumbered) {
+    while (next < taken.size() && taken[next]) ++next;
+    entry->number = std::to_string(next++);
   }
 }
 
 }  // namespace
+
+std::string NameFromAddress(std::string_view address) {
+  std::string_view path = address;
+  if (const auto end = path.find_first_of("?#"); end != std::string_view::npos) {
+    path = path.substr(0, end);
+  }
+  if (const auto scheme = path.find("://"); scheme != std::string_view::npos) {
+    path = path.substr(scheme + 3);
+    const auto slash = path.find('/');
+    path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash);
+  }
+  while (!path.empty() && (path.back() == '/' || path.back() == '\\')) path.remove_suffix(1);
+  const auto cut = path.find_last_of("/\\");
+  const std::string_view segment = cut == std::string_view::npos ? path : path.substr(cut + 1);
+  if (segment.empty()) return std::string(address);
+  const std::string raw(segment);
+  gchar* decoded = g_uri_unescape_string(raw.c_str(), nullptr);
+  std::string out = decoded != nullptr ? ValidUtf8(decoded) : raw;
+  g_free(decoded);
+  return out;
+}
 
 std::string ResolveAddress(std::string_view base, std::string_view ref) {
   // Most entries are absolute already: "scheme://" and nothing to encode.
@@ -238,10 +265,10 @@ Playlist ParseM3u(std::string_view raw, std::string_view playlistAddress) {
       entry.group = pending->group;
       if (!pending->logo.empty()) entry.logo = ResolveAddress(playlistAddress, pending->logo);
       if (IsWholeNumber(pending->channelNumber)) entry.number = pending->channelNumber;
+      entry.guideId = pending->guideId;
     }
     if (entry.group.empty()) entry.group = pendingGroup;
     if (entry.name.empty()) entry.name = NameFromAddress(entry.address);
-    if (entry.number.empty()) entry.number = std::to_string(playlist.entries.size() + 1);
     playlist.entries.push_back(std::move(entry));
     pending.reset();
     pendingLine = false;
@@ -258,6 +285,7 @@ Playlist ParseM3u(std::string_view raw, std::string_view playlistAddress) {
     playlist.entries.assign(1, std::move(only));
     playlist.skippedLines = 0;
   }
+  NumberTheRest(playlist.entries);
   return playlist;
 }
 

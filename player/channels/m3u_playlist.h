@@ -13,7 +13,11 @@ struct PlaylistEntry {
   std::string group;    // group-title, else the #EXTGRP before it; empty for none
   std::string address;  // resolved against the playlist's address; as written if unresolvable
   std::string logo;     // tvg-logo, resolved likewise; empty for none
-  std::string number;   // tvg-chno when it is a whole number, else the place in the playlist
+  // tvg-chno when it is a whole number that no entry before took ("7" and
+  // "07" are one number), else the lowest number left free, given out in
+  // playlist order: no two entries share a number.
+  std::string number;
+  std::string guideId;  // tvg-id; empty for none
 };
 
 struct Playlist {
@@ -37,6 +41,10 @@ bool IsM3uResponse(std::string_view contentType, std::string_view address, std::
 // invalid UTF-8 is read with replacement characters. Never fails: what cannot
 // be read is counted in skippedLines.
 Playlist ParseM3u(std::string_view text, std::string_view playlistAddress);
+
+// The last non-empty path segment of an address, decoded; the address itself
+// when it has none.
+std::string NameFromAddress(std::string_view address);
 
 // ref resolved against base as a browser does; ref itself when either cannot be parsed.
 std::string ResolveAddress(std::string_view base, std::string_view ref);

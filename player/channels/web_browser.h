@@ -10,6 +10,9 @@
 #include <deque>
 #include <functional>
 #include <string>
+#include <vector>
+
+#include "player/channels/channel_model.h"
 
 namespace player {
 
@@ -30,10 +33,22 @@ class WebBrowser {
   // case ignored), handed to done later on the loop thread. Requests are
   // answered one after another, in order.
   void CountText(const std::string& text, std::function<void(unsigned count)> done);
+  // The links of the page shown that lead to a stream the player takes,
+  // in document order (at most kMaxStreamLinks, texts cut to kMaxLinkText
+  // characters), handed to done later on the loop thread; none when the page
+  // cannot be read. Read by a script of the program's own in a script world of
+  // its own: the page's scripts neither see it nor change what it sees of the
+  // page's objects. Not answered once the browser is gone.
+  void ReadStreamLinks(std::function<void(std::vector<PageLink>)> done);
+  static constexpr size_t kMaxStreamLinks = 1000000;
+  static constexpr size_t kMaxLinkText = 200;
   // The previous page, when there is one.
   void GoBack();
   // True while a field of the page that takes text has the keyboard focus.
   bool EditableFocused() const;
+  // The address of the link that has the page's keyboard focus (Tab moves it),
+  // empty when none has. Kept by a script of ours in our own script world.
+  const std::string& FocusedLink() const { return focusedLink_; }
 
   std::function<void(const std::string& Text)> StatusTextChange;
   // Cancel starts false; this browser never opens a second window, so a request
@@ -49,11 +64,19 @@ class WebBrowser {
  private:
   static void OnMouseTargetChanged(GtkWidget*, gpointer hit, guint modifiers, gpointer self);
   static GtkWidget* OnCreate(GtkWidget*, gpointer action, gpointer self);
+  // The keyboard's link focus, downloads refused, no save entries (web_browser_keyboard.cpp).
+  void WatchFocusAndRefuseDownloads(WebKitWebContext* context);
+  static void OnFocusMessage(WebKitUserContentManager*, WebKitJavascriptResult* message,
+                             gpointer self);
+  static void OnDownloadStarted(WebKitWebContext*, WebKitDownload* download, gpointer);
+  static gboolean OnContextMenu(WebKitWebView*, WebKitContextMenu* menu, GdkEvent*,
+                                WebKitHitTestResult*, gpointer);
   static void OnLoadChanged(GtkWidget*, int event, gpointer self);
   static gboolean OnLoadFailed(GtkWidget*, int event, gchar* uri, GError* error, gpointer self);
 
   GtkWidget* view_;
   static void OnCountedMatches(WebKitFindController*, guint count, gpointer self);
+  static void OnStreamLinks(GObject* view, GAsyncResult* result, gpointer request);
   void CountNext();
 
   struct CountRequest {
@@ -61,8 +84,10 @@ class WebBrowser {
     std::function<void(unsigned)> done;
   };
   std::string statusText_;
+  std::string focusedLink_;
   std::deque<CountRequest> counts_;  // the first is being counted
   bool failed_ = false;              // the load under way failed: its end is no completed document
+  GCancellable* scripts_;  // the scripts under way, owned; cancelled when the browser goes
 };
 
 }  // namespace player

@@ -26,8 +26,18 @@ enum class KeyAction : uint8_t {
   VolumeDown,
   SeekBack,  // where the stream can seek
   SeekForward,
-  Back,    // the web view's previous page
-  Reload,  // the channel list again
+  Back,         // the web view's previous page
+  Reload,       // the channel list again
+  NextChannel,  // in the list's order, wrapping
+  PreviousChannel,
+  LastChannel,     // the channel watched before this one
+  ChannelDigit,    // a digit of a channel's number
+  Enter,           // tunes the number typed; else full screen
+  Favourite,       // marks or unmarks the channel playing
+  FavouritesOnly,  // zapping through favourites only, or all
+  AudioTrack,      // the next audio track
+  Subtitles,       // the next subtitle track, then off
+  PictureShape,    // auto, 16:9, 4:3, fill
 };
 
 // Seconds Left and Right move; the volume step of Up and Down, in percent.
@@ -47,15 +57,29 @@ struct KeyActionInfo {
 inline constexpr std::array kKeyActions = {
     KeyActionInfo{KeyAction::None, "none", "", ""},
     KeyActionInfo{KeyAction::PlayPause, "play-pause", "Space", "play / pause"},
-    KeyActionInfo{KeyAction::FullScreen, "full-screen", "F or Enter", "full screen"},
+    KeyActionInfo{KeyAction::FullScreen, "full-screen", "F", "full screen"},
     KeyActionInfo{KeyAction::LeaveFullScreen, "leave-full-screen", "Escape", "leave full screen"},
     KeyActionInfo{KeyAction::Mute, "mute", "M", "mute"},
-    KeyActionInfo{KeyAction::VolumeUp, "volume-up", "Up", "volume"},
-    KeyActionInfo{KeyAction::VolumeDown, "volume-down", "Down", ""},
+    KeyActionInfo{KeyAction::VolumeUp, "volume-up", "Up or +", "volume"},
+    KeyActionInfo{KeyAction::VolumeDown, "volume-down", "Down or -", ""},
     KeyActionInfo{KeyAction::SeekBack, "seek-back", "Left", "seek 10 s back / forward"},
     KeyActionInfo{KeyAction::SeekForward, "seek-forward", "Right", ""},
     KeyActionInfo{KeyAction::Back, "back", "Alt+Left, Backspace", "back in the channel list"},
     KeyActionInfo{KeyAction::Reload, "reload", "F5", "reload the channel list"},
+    KeyActionInfo{KeyAction::NextChannel, "next-channel", "PageDown or Ctrl+Down", "next channel"},
+    KeyActionInfo{KeyAction::PreviousChannel, "previous-channel", "PageUp or Ctrl+Up",
+                  "previous channel"},
+    KeyActionInfo{KeyAction::LastChannel, "last-channel", "L", "back to the channel before"},
+    KeyActionInfo{KeyAction::ChannelDigit, "channel-digit", "0-9", "tune by number"},
+    KeyActionInfo{KeyAction::Enter, "enter", "Enter",
+                  "tune a typed number or focused link, else full screen"},
+    KeyActionInfo{KeyAction::Favourite, "favourite", "*", "mark or unmark a favourite"},
+    KeyActionInfo{KeyAction::FavouritesOnly, "favourites-only", "V",
+                  "zap through favourites only, or all"},
+    KeyActionInfo{KeyAction::AudioTrack, "audio-track", "A", "next audio track"},
+    KeyActionInfo{KeyAction::Subtitles, "subtitles", "S", "next subtitles, then off"},
+    KeyActionInfo{KeyAction::PictureShape, "picture-shape", "Z",
+                  "picture shape: auto, 16:9, 4:3, fill"},
 };
 inline constexpr size_t kKeyActionCount = kKeyActions.size();
 
@@ -96,6 +120,9 @@ struct KeySituation {
 // The action of a key (a GDK key value) with the modifiers held (GDK's mask
 // bits) in that situation; None for a key that is not the player's there.
 KeyAction ActionForKey(uint32_t keyval, uint32_t modifiers, KeySituation situation);
+
+// The digit 0..9 a key types (the row or the keypad), -1 for another key.
+int DigitOfKey(uint32_t keyval);
 
 // Whether the key leaves full screen whatever modifiers are held: the
 // full-screen window's own way out when the window's keys left it alone.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "player/playback/engine/track_list.h"
 #include "player/playback/media_fullscreen.h"
 
 namespace player {
@@ -52,7 +53,13 @@ MediaPlayer::MediaPlayer(int widthPx, int heightPx, user::MessageLoop& loop) {
   }
   gtk_widget_set_hexpand(video_, TRUE);
   gtk_widget_set_vexpand(video_, TRUE);
-  gtk_container_add(GTK_CONTAINER(videoStack_), video_);
+  // The frame keeps the shape chosen; for "auto" and "fill" it is the whole
+  // area (auto: the sink letterboxes the picture inside it).
+  shapeFrame_ = gtk_aspect_frame_new(nullptr, 0.5f, 0.5f, 1.0f, FALSE);
+  gtk_frame_set_shadow_type(GTK_FRAME(shapeFrame_), GTK_SHADOW_NONE);
+  gtk_container_add(GTK_CONTAINER(shapeFrame_), video_);
+  gtk_container_add(GTK_CONTAINER(videoStack_), shapeFrame_);
+  g_signal_connect(videoStack_, "size-allocate", G_CALLBACK(&MediaPlayer::OnStackAllocated), this);
 
   // Messages sit at the bottom of the picture, above what the window puts
   // there, wrapped to the picture's width; the prompt sits in the middle. Both
@@ -117,6 +124,70 @@ void MediaPlayer::URL(const std::string& url) {
   // The last channel's picture must not stand for this one's.
   ShowPicture(false);
   engine_->Open(url, ChannelName ? ChannelName(url) : std::string());
+}
+
+bool MediaPlayer::SelectTrack(TrackKind kind, int index) {
+  return engine_->SelectTrack(kind, index);
+}
+
+std::string MediaPlayer::NextAudioTrack() {
+  const TrackList& tracks = engine_->Tracks();
+  if (tracks.audio.size() < 2) return "No other audio track";
+  const int next = (tracks.currentAudio + 1) % static_cast<int>(tracks.audio.size());
+  engine_->SelectTrack(TrackKind::kAudio, next);
+  return "Audio: " + TrackLabel(tracks.audio[static_cast<size_t>(next)]);
+}
+
+std::string MediaPlayer::NextSubtitles() {
+  const TrackList& tracks = engine_->Tracks();
+  if (tracks.subtitles.empty()) return "No subtitles";
+  const int next = tracks.currentSubtitle + 1;
+  if (next >= static_cast<int>(tracks.subtitles.size())) {
+    engine_->SelectTrack(TrackKind::kSubtitle, -1);
+    return "Subtitles: off";
+  }
+  engine_->SelectTrack(TrackKind::kSubtitle, next);
+  return "Subtitles: " + TrackLabel(tracks.subtitles[static_cast<size_t>(next)]);
+}
+
+void MediaPlayer::SetPictureShape(PictureShape shape) {
+  shape_ = shape;
+  // A shape of ours stretches the picture to the frame; auto keeps its own.
+  GtkAllocation area;
+  gtk_widget_get_allocation(videoStack_, &area);
+  float ratio = area.height > 0 ? static_cast<float>(area.width) / area.height : 1.0f;
+  if (shape == PictureShape::k16x9) ratio = 16.0f / 9.0f;
+  if (shape == PictureShape::k4x3) ratio = 4.0f / 3.0f;
+  gtk_aspect_frame_set(GTK_ASPECT_FRAME(shapeFrame_), 0.5f, 0.5f, ratio, FALSE);
+  engine_->SetPictureStretched(shape != PictureShape::kAuto);
+}
+
+std::string MediaPlayer::NextPictureShape() {
+  static constexpr struct {
+    PictureShape shape;
+    const char* words;
+  } kOrder[] = {{PictureShape::kAuto, "auto"},
+                {PictureShape::k16x9, "16:9"},
+                {PictureShape::k4x3, "4:3"},
+                {PictureShape::kFill, "fill"}};
+  size_t at = 0;
+  while (kOrder[at].shape != shape_) ++at;
+  const auto& next = kOrder[(at + 1) % std::size(kOrder)];
+  SetPictureShape(next.shape);
+  return std::string("Picture: ") + next.words;
+}
+
+void MediaPlayer::OnStackAllocated(GtkWidget*, GdkRectangle* area, gpointer data) {
+  auto* self = static_cast<MediaPlayer*>(data);
+  // Auto and fill take the whole area, whatever its size.
+  const bool whole = self->shape_ == PictureShape::kAuto || self->shape_ == PictureShape::kFill;
+  if (!whole || area->height <= 0) return;
+  const float ratio = static_cast<float>(area->width) / area->height;
+  gfloat now = 0;
+  g_object_get(self->shapeFrame_, "ratio", &now, nullptr);
+  if (std::abs(now - ratio) > 0.001f) {
+    gtk_aspect_frame_set(GTK_ASPECT_FRAME(self->shapeFrame_), 0.5f, 0.5f, ratio, FALSE);
+  }
 }
 
 void MediaPlayer::ShowPicture(bool shown) {
@@ -215,6 +286,11 @@ std::string MediaPlayer::Message() const {
 
 std::string MediaPlayer::Prompt() const {
   return gtk_widget_get_visible(prompt_) ? gtk_label_get_text(GTK_LABEL(prompt_)) : "";
+}
+
+void MediaPlayer::AddOverlay(GtkWidget* widget) {
+  gtk_overlay_add_overlay(GTK_OVERLAY(videoStack_), widget);
+  gtk_overlay_set_overlay_pass_through(GTK_OVERLAY(videoStack_), widget, TRUE);
 }
 
 void MediaPlayer::KeepMessagesAbove(int y) {
@@ -329,8 +405,11 @@ void MediaPlayer::OnPictureShown() {
   Emit("player-picture", url_);
 }
 
-void MediaPlayer::OnTracks(const TrackList&) {
-  // The player offers no choice of track; the engine keeps the list.
+void MediaPlayer::OnTracks(const TrackList& tracks) {
+  if (TracksChanged) {
+    auto changed = TracksChanged;
+    changed(tracks);
+  }
 }
 
 gboolean MediaPlayer::OnButtonPress(GtkWidget*, GdkEventButton* event, gpointer data) {

@@ -58,6 +58,22 @@ class MediaPlayer final : private PlaybackObserver {
   bool Muted() const { return engine_->Muted(); }
   // Moves the position by the seconds, within the stream; false where it cannot seek.
   bool SeekBy(double seconds);
+  // ---- Tracks and the picture's shape ----
+  const TrackList& Tracks() const { return engine_->Tracks(); }
+  bool SelectTrack(TrackKind kind, int index);
+  // The next audio track (wrapping), the next subtitles (then off, then the
+  // first again): words for the viewer ("Audio: English, Main", "Subtitles:
+  // off"), or "No other audio track" where there is none to go to.
+  std::string NextAudioTrack();
+  std::string NextSubtitles();
+  enum class PictureShape { kAuto, k16x9, k4x3, kFill };
+  PictureShape pictureShape() const { return shape_; }
+  void SetPictureShape(PictureShape shape);
+  // The next shape in that order: "Picture: 16:9".
+  std::string NextPictureShape();
+  // Sees the tracks whenever the list or the choice changes.
+  std::function<void(const TrackList&)> TracksChanged;
+
   // Keys pressed in the full-screen window; true when handled.
   std::function<bool(GdkEventKey*)> KeyPressed;
 
@@ -84,6 +100,9 @@ class MediaPlayer final : private PlaybackObserver {
   // In the window, messages end above this height of the player (the window's
   // hint label lies below it); full screen keeps only a margin.
   void KeepMessagesAbove(int y);
+  // Lays a widget of the window's over the picture, in the window and in full
+  // screen, where its alignment and margins put it (a reference is taken).
+  void AddOverlay(GtkWidget* widget);
 
  private:
   static gboolean OnButtonPress(GtkWidget*, GdkEventButton* event, gpointer self);
@@ -102,6 +121,7 @@ class MediaPlayer final : private PlaybackObserver {
   void OnPictureShown() override;
   // The video's own widget shown, or black in its place.
   void ShowPicture(bool shown);
+  static void OnStackAllocated(GtkWidget*, GdkRectangle* area, gpointer self);
 
   void UpdatePrompt();
   void Emit(const std::string& event, const std::string& value) const;
@@ -112,6 +132,7 @@ class MediaPlayer final : private PlaybackObserver {
   GtkWidget* root_;        // box: video area over the control bar
   GtkWidget* videoArea_;   // event box (black), what goes full screen
   GtkWidget* videoStack_;  // overlay: the video with the message over it
+  GtkWidget* shapeFrame_;  // gives the picture the shape chosen, around video_
   GtkWidget* video_;       // the sink's widget, or a black area without one
   GtkWidget* message_;
   GtkWidget* prompt_;  // the idle picture's words, until a channel is handed over
@@ -123,6 +144,7 @@ class MediaPlayer final : private PlaybackObserver {
   std::string uiMode_ = "full";
   bool contextMenu_ = true;
   int messagesAbove_ = 0;
+  PictureShape shape_ = PictureShape::kAuto;
 };
 
 }  // namespace player

@@ -82,6 +82,7 @@ void Form1::WebBrowser1_NewWindow2(void*&, bool& Cancel) {
   Emit("new-window", LastStatusText);
   WindowsMediaPlayer1->URL(LastStatusText);
   Cancel = true;
+  ChannelChanged(LastStatusText);
 }
 
 void Form1::ucAniGIF1_DoubleClick(int16_t Button) {
@@ -102,6 +103,7 @@ bool Form1::KeyPressed(GdkEventKey* event, bool inFullScreen) {
       ActionForKey(event->keyval, event->state & gtk_accelerator_get_default_mod_mask(), situation);
   if (action == KeyAction::None) return false;
   Emit("key", KeyActionName(action));
+  lastKeyval_ = event->keyval;
   RunKeyAction(action);
   return true;
 }
@@ -130,13 +132,28 @@ void Form1::RunKeyAction(KeyAction action) {
       {KeyAction::PlayPause, [](Form1& f) { f.WindowsMediaPlayer1->TogglePlayPause(); }},
       {KeyAction::FullScreen, [](Form1& f) { f.WindowsMediaPlayer1->ToggleFullScreen(); }},
       {KeyAction::LeaveFullScreen, [](Form1& f) { f.WindowsMediaPlayer1->ToggleFullScreen(); }},
-      {KeyAction::Mute, [](Form1& f) { f.WindowsMediaPlayer1->ToggleMute(); }},
+      {KeyAction::Mute,
+       [](Form1& f) {
+         f.WindowsMediaPlayer1->ToggleMute();
+         f.ShowVolume();
+       }},
       {KeyAction::VolumeUp, [](Form1& f) { f.StepVolume(kVolumeStepPercent); }},
       {KeyAction::VolumeDown, [](Form1& f) { f.StepVolume(-kVolumeStepPercent); }},
       {KeyAction::SeekBack, [](Form1& f) { f.WindowsMediaPlayer1->SeekBy(-kSeekStepSeconds); }},
       {KeyAction::SeekForward, [](Form1& f) { f.WindowsMediaPlayer1->SeekBy(kSeekStepSeconds); }},
       {KeyAction::Back, [](Form1& f) { f.WebBrowser1->GoBack(); }},
       {KeyAction::Reload, [](Form1& f) { f.ReloadChannelList(); }},
+      {KeyAction::NextChannel, [](Form1& f) { f.StepChannel(1); }},
+      {KeyAction::PreviousChannel, [](Form1& f) { f.StepChannel(-1); }},
+      {KeyAction::LastChannel, [](Form1& f) { f.BackToLastChannel(); }},
+      {KeyAction::ChannelDigit, [](Form1& f) { f.TypeDigit(DigitOfKey(f.lastKeyval_)); }},
+      {KeyAction::Enter, [](Form1& f) { f.ConfirmKey(); }},
+      {KeyAction::Favourite, [](Form1& f) { f.ToggleFavourite(); }},
+      {KeyAction::FavouritesOnly, [](Form1& f) { f.ToggleFavouritesOnly(); }},
+      {KeyAction::AudioTrack, [](Form1& f) { f.ChooseNextAudioTrack(); }},
+      {KeyAction::Subtitles, [](Form1& f) { f.ShowNote(f.WindowsMediaPlayer1->NextSubtitles()); }},
+      {KeyAction::PictureShape,
+       [](Form1& f) { f.ShowNote(f.WindowsMediaPlayer1->NextPictureShape()); }},
   };
   static_assert(EveryActionHandled(kHandlers), "each key action has its handler, in enum order");
   const size_t i = KeyActionIndex(action);
@@ -147,6 +164,16 @@ void Form1::StepVolume(int percent) {
   MediaPlayer& media = *WindowsMediaPlayer1;
   media.Volume(media.Volume() + percent);
   Emit("volume", std::to_string(media.Volume()));
+  ShowVolume();
+}
+
+void Form1::ShowVolume() {
+  const MediaPlayer& media = *WindowsMediaPlayer1;
+  if (media.Muted()) {
+    banner_->ShowLevel("Muted", 0.0);
+  } else {
+    banner_->ShowLevel("Volume " + std::to_string(media.Volume()) + "%", media.Volume() / 100.0);
+  }
 }
 
 void Form1::Emit(std::string_view event, std::string_view value) const {

@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,10 +21,14 @@
 #include "player/channels/channel_list_loader.h"
 #include "player/channels/web_browser.h"
 #include "player/channels/web_browser_channel_view.h"
+#include "player/desktop/state_file.h"
 #include "player/keys/key_table.h"
+#include "player/keys/number_entry.h"
 #include "player/layout/form_description.h"
 #include "player/layout/resource_file.h"
 #include "player/playback/media_player.h"
+#include "player/window/channel_banner.h"
+#include "player/window/logo_fetch.h"
 #include "player/window/picture_area.h"
 
 namespace player {
@@ -73,6 +78,39 @@ class Form1 {
   // Does what the key table's action means (the handlers, one per action).
   void RunKeyAction(KeyAction action);
   void StepVolume(int percent);  // and reports the volume it came to
+  void ShowVolume();             // the level, on the banner
+
+  // Zapping (form1_zapping.cpp): every change of channel, by a click or a key.
+  void BuildZapping();
+  void Tune(const std::string& address);  // hands the address over like a click
+  void ChannelChanged(const std::string& address);
+  void StepChannel(int direction);
+  void TypeDigit(int digit);
+  void TuneNumber();
+  void BackToLastChannel();
+  void ConfirmKey();  // Enter: the number typed, the channel in focus, else full screen
+  void ShowNote(const std::string& text);
+  void ToggleFavourite();
+  void ToggleFavouritesOnly();
+
+  // The viewer's state (form1_state.cpp): the last channel, favourites, audio languages.
+  void LoadViewerState();
+  void RememberChannel(const std::string& address);
+  bool IsFavourite(const std::string& address) const;
+  std::set<std::string> FavouriteSet() const;
+  void ResumeLastChannel();  // once the list shows, when it still has it
+  void RememberAudioLanguage(const TrackList& tracks);
+  void ChooseNextAudioTrack();  // and remembers its language for the channel
+  void SaveViewerState();
+
+ public:
+  // Whether the channel watched last on this list plays again at start (on
+  // unless `resume=no` or --no-resume); set before Show.
+  void SetResume(bool resume) { resume_ = resume; }
+
+ private:
+  void UpdateTitle(const std::string& state);
+  static void OnNumberTimer(user::HWND window, user::UINT, user::UINT_PTR id, user::DWORD);
   void ucAniGIF1_DoubleClick(int16_t Button);
 
   // Building (form1_build.cpp).
@@ -104,6 +142,21 @@ class Form1 {
   std::array<std::unique_ptr<PictureArea>, 2> Image2;
   std::unique_ptr<MediaPlayer> WindowsMediaPlayer1;
   std::unique_ptr<PictureArea> Image1;
+
+  // Zapping: what plays, what played before, the number being typed.
+  std::unique_ptr<ChannelBanner> banner_;
+  LogoFetch logoFetch_;
+  NumberEntry numberEntry_;
+  user::HWND numberWindow_ = nullptr;  // the number entry's timer, owned
+  std::string currentChannel_;
+  std::string previousChannel_;
+  uint32_t lastKeyval_ = 0;      // the key of the action being run
+  bool favouritesOnly_ = false;  // zapping through favourites only
+  std::unique_ptr<StateFile> stateFile_;
+  ViewerState state_;
+  bool resume_ = true;
+  bool resumed_ = false;       // the last channel was played again (or something chosen)
+  bool audioApplied_ = false;  // the channel's remembered language was looked for
 
   // The channel list: fetched first, then shown in WebBrowser1 (gone before it).
   std::unique_ptr<SoupChannelListFetcher> channelListFetcher_;

@@ -46,11 +46,14 @@ GdkRGBA Rgba(uint32_t colorref) {
 Form1::Form1(const FormSpec& layout, const ResourceFile& resources, user::MessageLoop& loop,
              std::string channelListAddress)
     : loop_(loop), channelListAddress_(std::move(channelListAddress)) {
+  LoadViewerState();
   BuildWindow(layout, resources);
   BuildControls(layout, resources);
 }
 
 Form1::~Form1() {
+  if (numberWindow_ != nullptr) user::DestroyWindowHandle(numberWindow_);  // and its timer
+  banner_.reset();
   // The channel list's loader uses the web view: it goes before it.
   channelList_.reset();
   channelListView_.reset();
@@ -222,10 +225,15 @@ void Form1::BuildControls(const FormSpec& layout, const ResourceFile& resources)
   };
   WindowsMediaPlayer1->StateObserver = [this](const std::string& state) {
     Emit("player-state", state);
+    UpdateTitle(state);
+  };
+  WindowsMediaPlayer1->TracksChanged = [this](const TrackList& tracks) {
+    RememberAudioLanguage(tracks);
   };
   // The hint label lies over the bottom of the picture: messages stay above it.
   WindowsMediaPlayer1->KeepMessagesAbove(Px(label.top) - Px(media.top) - 2);
   widgets[media.DisplayName()] = WindowsMediaPlayer1->widget();
+  BuildZapping();
 
   const ControlSpec& skin = Need(layout, "Image1", -1, "image");
   Image1 = std::make_unique<PictureArea>(Px(skin.width), Px(skin.height),

@@ -36,9 +36,20 @@ void Form1::BuildChannelList() {
   channelList_->Trace = [this](std::string_view event, std::string_view value) {
     Emit(event, value);
   };
+  channelList_->SetFavourites(FavouriteSet());
+  channelList_->ModelChanged = [this] {
+    Emit("channels", std::to_string(channelList_->Model().size()));
+    ResumeLastChannel();
+  };
   WebBrowser1->DocumentComplete = [this](const std::string& url) {
+    const bool listPage = channelList_->Opening();
     channelList_->OpenFinished();
     Emit("document", url);
+    if (listPage) {
+      // A web page as the channel list: its stream links are the channels.
+      WebBrowser1->ReadStreamLinks(
+          [this](std::vector<PageLink> links) { channelList_->SetPageLinks(std::move(links)); });
+    }
     static const std::vector<std::string> texts = TextsToCount();
     for (const std::string& text : texts) {
       WebBrowser1->CountText(text, [this, text](unsigned count) {

@@ -10,6 +10,10 @@ constexpr const char* kStyle = R"css(
 .velmora-media-message { color: #ffd890; font-size: 10pt; background-color: rgba(0, 0, 0, 0.7);
                          padding: 2px 8px; border-radius: 4px; }
 .velmora-media-prompt { color: #9cc8e4; font-size: 13pt; }
+.velmora-banner { background-color: rgba(12, 18, 26, 0.82); border: 1px solid #2c3a4a;
+                  border-radius: 6px; padding: 6px 10px; }
+.velmora-banner-title { color: #ffffff; font-size: 13pt; font-weight: bold; }
+.velmora-banner-detail { color: #9cc8e4; font-size: 10pt; }
 .velmora-media-time.live { color: #ffffff; background-color: #c8283c; font-weight: bold;
                            padding: 0 5px; border-radius: 3px; }
 .velmora-media-bar { background-color: #18202a; border-top: 1px solid #2c3a4a;

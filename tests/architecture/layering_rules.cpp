@@ -55,7 +55,8 @@ const std::vector<IncludeRule>& ProjectRules() {
        {"player/app/"},
        {}},
       {"TheWindowWiresTheRoomsBelowIt",
-       "player/window/ wires channels, playback, keys and layout; none of them includes it",
+       "player/window/ wires channels, desktop, playback, keys and layout; none of them includes "
+       "it",
        "player/",
        {"player/app/", "player/window/"},
        {"player/window/"},
@@ -74,6 +75,14 @@ const std::vector<IncludeRule>& ProjectRules() {
        {},
        {"player/channels/"},
        {}},
+      {"TheViewersStateStandsAlone",
+       "player/desktop/ (what the player remembers of the viewer) includes no GTK, GDK or WebKit "
+       "header, nothing from platform/gtk/, and from player/ only itself and "
+       "player/test_status.h",
+       "player/desktop/",
+       {},
+       {"gtk/", "gdk/", "webkit2/", "platform/gtk/", "player/"},
+       {"player/desktop/", "player/test_status.h"}},
       {"TheKeyTableIsABottomRoom",
        "player/keys/ is data the rooms above read; it includes nothing else of player/",
        "player/keys/",

@@ -1,8 +1,8 @@
 #pragma once
 // Which file may include which: the layers player/ above anigif/ above
 // platform/ (tools/ beside player/, above anigif/), the rooms of player/
-// (app above window above the rest), and the parts of a layer that stay free
-// of the toolkit.
+// (app above window above the rest; the viewer's state, desktop/, standing
+// alone), and the parts of a layer that stay free of the toolkit.
 #include <string>
 #include <string_view>
 #include <vector>

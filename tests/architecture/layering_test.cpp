@@ -68,6 +68,18 @@ TEST(LayeringRules, CatchWhatTheyAreFor) {
        {}},
       {"player/playback/engine/audio_sink.cpp", "player/test_status.h", {}},
       {"player/playback/media_player.cpp", "gtk/gtk.h", {}},
+      // The viewer's state sits below the window, beside channels and playback.
+      {"player/window/form1.cpp", "player/desktop/state_file.h", {}},
+      {"player/desktop/state_file.cpp", "player/desktop/viewer_state.h", {}},
+      {"player/desktop/state_file.cpp", "player/test_status.h", {}},
+      {"player/desktop/state_file.cpp", "glib.h", {}},
+      {"player/desktop/viewer_state.cpp",
+       "player/channels/m3u_playlist.h",
+       {"TheViewersStateStandsAlone"}},
+      {"player/desktop/state_file.cpp",
+       "player/window/form1.h",
+       {"TheWindowWiresTheRoomsBelowIt", "TheViewersStateStandsAlone"}},
+      {"player/desktop/viewer_state.cpp", "gtk/gtk.h", {"TheViewersStateStandsAlone"}},
       // Not even the engine is below anigif/.
       {"anigif/render/frame.cpp",
        "player/playback/engine/audio_sink.h",

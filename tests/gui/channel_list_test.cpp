@@ -59,12 +59,19 @@ class ChannelListTest : public ::testing::Test {
 TEST_F(ChannelListTest, APlaylistShowsAsAChannelPageAndAClickPlaysTheEntry) {
   SessionOptions options;
   options.channelListPath = "/tv/channels.m3u";
-  const std::vector<std::string> shown = {
-      "Test patterns", "01Test Card", "Moving pictures", "02Bouncing Ball",
-      "03Rings",       "04Pinwheel",  "Live channels",   "05Live: Orange Ball"};
+  const std::vector<std::string> shown = {"Test patterns",
+                                          "01Test Card",
+                                          "Moving pictures",
+                                          "02Bouncing Ball",
+                                          "03Rings",
+                                          "04Pinwheel",
+                                          "Live channels",
+                                          "05Live: Orange Ball",
+                                          "Audio and subtitles",
+                                          "06Two Languages"};
   CountTexts(options, shown);
   StartPlayer(options);
-  EXPECT_EQ(s().Await("channel-list-playlist", 1000), "5") << s().Transcript();
+  EXPECT_EQ(s().Await("channel-list-playlist", 1000), "6") << s().Transcript();
   // Groups, numbers and names, as text on the page.
   for (const std::string& text : shown) EXPECT_EQ(CountOnPage(text), 1u) << text;
 

@@ -1,5 +1,5 @@
-// The player leaves nothing behind on disk: not under HOME and its XDG
-// folders, not in the temporary folder, whichever way it ends, also where the
+// The player leaves nothing behind on disk but its one state file: not under
+// HOME and its XDG folders, not in the temporary folder, whichever way it ends, also where the
 // session gives it no XDG_RUNTIME_DIR (a login over ssh, a container). A
 // runtime folder the session gives belongs to the session (it lives in memory
 // and ends with it); what the web view's helpers note there is not looked at.
@@ -24,6 +24,12 @@ bool SystemCache(const std::string& entry) {
   return std::regex_match(entry, allowed);
 }
 
+// The program's one file of its own: the viewer's state, once a channel played.
+bool StateFile(const std::string& entry) {
+  static const std::regex kept("state(/velmora(/state)?)?");
+  return std::regex_match(entry, kept);
+}
+
 bool SessionRuntimeFolder(const std::string& entry) {
   return entry == "runtime" || entry.rfind("runtime/", 0) == 0;
 }
@@ -34,7 +40,7 @@ std::vector<std::string> NewEntries(const std::vector<std::string>& before,
   for (std::string e : after) {
     if (std::binary_search(before.begin(), before.end(), e)) continue;
     if (!e.empty() && e.back() == '/') e.pop_back();
-    if (!SystemCache(e) && !SessionRuntimeFolder(e)) added.push_back(e);
+    if (!SystemCache(e) && !SessionRuntimeFolder(e) && !StateFile(e)) added.push_back(e);
   }
   return added;
 }

@@ -5,6 +5,8 @@
 #include <signal.h>
 
 #include <chrono>
+#include <fstream>
+#include <iterator>
 #include <regex>
 
 #include "tests/gui/player_session.h"
@@ -314,7 +316,7 @@ TEST_F(PlayerWindowTest, LogoAnimatesInsideItsRectangleOnly) {
   EXPECT_EQ(changedOutside, 0);
 }
 
-TEST_F(PlayerWindowTest, ARunWithAFreshHomeWritesNoFileOfItsOwn) {
+TEST_F(PlayerWindowTest, ARunWithAFreshHomeWritesOnlyItsStateFile) {
   StartPlayer();
   ASSERT_TRUE(s().Await("first-logo-frame", 10000)) << s().Transcript();
   // Play a channel too, so that the media side has had its chance to write.
@@ -332,15 +334,21 @@ TEST_F(PlayerWindowTest, ARunWithAFreshHomeWritesNoFileOfItsOwn) {
   // GStreamer keeps its plugin registry in the cache folder, and WebKit's
   // sandbox notes each helper process in the runtime folder, which lives in
   // memory and goes with the session.
+  // The program's own one file is the viewer's state, which now names the channel.
   const std::regex allowed(
       "cache/gstreamer-1\\.0/registry\\.[a-z0-9_]+\\.bin"
-      "|runtime/\\.flatpak/webkit-[0-9]+-[0-9]+/bwrapinfo\\.json");
+      "|runtime/\\.flatpak/webkit-[0-9]+-[0-9]+/bwrapinfo\\.json"
+      "|state/velmora/state");
   std::string listing;
   for (const std::string& file : s().home().Files()) {
     listing += "  " + file + "\n";
     EXPECT_TRUE(std::regex_match(file, allowed)) << "unexpected file " << file;
   }
   std::printf("files after the run:\n%s", listing.empty() ? "  (none)\n" : listing.c_str());
+  std::ifstream state(s().home().Path("state/velmora/state"));
+  const std::string text((std::istreambuf_iterator<char>(state)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find(s().server().Url("/clips/channel2.webm")), std::string::npos) << text;
+  EXPECT_LT(text.size(), 8192u);
 }
 
 }  // namespace

@@ -169,21 +169,23 @@ struct HelpCase {
   const char* text;
 };
 
-void UnpackedPlayerHelpNamesItsSettingItsKeysAndThatItWritesNothing(const Package& pkg) {
+void UnpackedPlayerHelpNamesItsSettingItsKeysAndItsOneFile(const Package& pkg) {
   const auto help = Shell({pkg.root + "/usr/bin/velmora", "--help"});
   ASSERT_EQ(help.exitCode, 0) << help.output;
   const HelpCase cases[] = {
       {"the setting", "VELMORA_CHANNEL_LIST_URL"},
       {"the configuration file", "url=ADDRESS in $XDG_CONFIG_HOME/velmora/velmora.conf"},
       {"play/pause", "Space "},
-      {"full screen", "F or Enter"},
+      {"full screen", "F "},
       {"leave full screen", "Escape"},
       {"mute", "M "},
-      {"volume", "Up / Down"},
+      {"volume", "Up or + / Down or -"},
       {"seek", "Left / Right"},
       {"back", "Alt+Left, Backspace"},
       {"reload", "F5"},
-      {"no writes", "writes nothing to disk"},
+      {"zapping", "PageDown or Ctrl+Down"},
+      {"the one file", "The one file the program writes is $XDG_STATE_HOME/velmora/state"},
+      {"resume off", "--no-resume"},
   };
   for (const HelpCase& c : cases) {
     EXPECT_NE(help.output.find(c.text), std::string::npos) << c.what << "\n" << help.output;
@@ -220,8 +222,8 @@ TEST(PackageTest, BuiltListedValidatedUnpackedAndRunWithoutInstalling) {
       {"UnpackedProgramsAnswerVersionWithThePackagesVersion",
        UnpackedProgramsAnswerVersionWithThePackagesVersion},
       {"UnpackedAnigifReadsAGifAsTheBuiltToolDoes", UnpackedAnigifReadsAGifAsTheBuiltToolDoes},
-      {"UnpackedPlayerHelpNamesItsSettingItsKeysAndThatItWritesNothing",
-       UnpackedPlayerHelpNamesItsSettingItsKeysAndThatItWritesNothing},
+      {"UnpackedPlayerHelpNamesItsSettingItsKeysAndItsOneFile",
+       UnpackedPlayerHelpNamesItsSettingItsKeysAndItsOneFile},
   };
   for (const auto& c : checks) {
     SCOPED_TRACE(c.name);

@@ -60,6 +60,7 @@ PlaybackEngine::PlaybackEngine(PlaybackObserver& observer, const char* name,
     g_object_set(pipeline_, "audio-sink", audio, nullptr);
   }
   g_signal_connect(pipeline_, "source-setup", G_CALLBACK(&PlaybackEngine::OnSourceSetup), this);
+  ShowSubtitles(false);  // until the viewer asks for them
   for (const char* signal : {"audio-changed", "text-changed"}) {
     g_signal_connect(pipeline_, signal, G_CALLBACK(&PlaybackEngine::OnTracksChanged), this);
   }
@@ -93,6 +94,17 @@ void PlaybackEngine::SetVideoSink(GstElement* sink) {
   }
   outputs_.Watch(sink);
   g_object_set(pipeline_, "video-sink", sink, nullptr);
+}
+
+void PlaybackEngine::SetPictureStretched(bool stretched) {
+  if (pipeline_ == nullptr) return;
+  GstElement* sink = nullptr;
+  g_object_get(pipeline_, "video-sink", &sink, nullptr);
+  if (sink == nullptr) return;
+  if (g_object_class_find_property(G_OBJECT_GET_CLASS(sink), "force-aspect-ratio") != nullptr) {
+    g_object_set(sink, "force-aspect-ratio", stretched ? FALSE : TRUE, nullptr);
+  }
+  gst_object_unref(sink);
 }
 
 void PlaybackEngine::SetAnswerTimeout(int seconds) {
@@ -270,11 +282,27 @@ void PlaybackEngine::SetMuted(bool muted) {
 
 bool PlaybackEngine::SelectTrack(TrackKind kind, int index) {
   const auto& tracks = kind == TrackKind::kAudio ? tracks_.audio : tracks_.subtitles;
-  if (pipeline_ == nullptr || index < 0 || index >= static_cast<int>(tracks.size())) return false;
+  if (pipeline_ == nullptr) return false;
+  if (kind == TrackKind::kSubtitle && index == -1) {
+    ShowSubtitles(false);
+    UpdateTracks();
+    return true;
+  }
+  if (index < 0 || index >= static_cast<int>(tracks.size())) return false;
+  if (kind == TrackKind::kSubtitle) ShowSubtitles(true);
   g_object_set(pipeline_, kind == TrackKind::kAudio ? "current-audio" : "current-text", index,
                nullptr);
   UpdateTracks();
   return true;
+}
+
+void PlaybackEngine::ShowSubtitles(bool shown) {
+  // playbin's "text" flag: subtitles are read and drawn only with it.
+  constexpr guint kTextFlag = 1u << 2;
+  guint flags = 0;
+  g_object_get(pipeline_, "flags", &flags, nullptr);
+  flags = shown ? (flags | kTextFlag) : (flags & ~kTextFlag);
+  g_object_set(pipeline_, "flags", flags, nullptr);
 }
 
 void PlaybackEngine::ReportProblem(PlaybackProblem::Kind kind, std::string text) {

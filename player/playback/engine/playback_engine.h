@@ -73,6 +73,10 @@ class PlaybackEngine {
   // Shown as live: prerolled with no duration.
   bool Live() const { return live_; }
 
+  // The video sink stretches the picture to its area, or keeps the picture's
+  // own shape in it (the start).
+  void SetPictureStretched(bool stretched);
+
   // 0..1.
   void SetVolume(double volume);
   double Volume() const { return volume_; }
@@ -81,6 +85,7 @@ class PlaybackEngine {
 
   const TrackList& Tracks() const { return tracks_; }
   // Makes the track of that index the one heard or shown; false for none such.
+  // Subtitles are off until one is chosen; index -1 turns them off again.
   bool SelectTrack(TrackKind kind, int index);
   // Plug-ins the pipeline reported missing since the channel started.
   const std::vector<std::string>& MissingPlugins() const { return missing_; }
@@ -124,6 +129,7 @@ class PlaybackEngine {
   void Tell(PlaybackState state);
   void WatchOutputs();
   void RememberPosition();  // where a clip that drops goes on from
+  void ShowSubtitles(bool shown);
   void ReportProblem(PlaybackProblem::Kind kind, std::string text);
   void UpdateTimes();
   void UpdateTracks();

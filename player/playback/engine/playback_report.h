@@ -54,7 +54,7 @@ struct TrackList {
   std::vector<Track> audio;
   std::vector<Track> subtitles;
   int currentAudio = -1;  // the index playing, -1 for none
-  int currentSubtitle = -1;
+  int currentSubtitle = -1;  // -1 also while subtitles are off (the start)
   bool operator==(const TrackList&) const = default;
 };
 

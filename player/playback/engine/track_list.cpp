@@ -1,5 +1,7 @@
 #include "player/playback/engine/track_list.h"
 
+#include <gst/tag/tag.h>
+
 namespace player {
 
 namespace {
@@ -35,8 +37,26 @@ TrackList ReadTrackList(GstElement* playbin) {
   gint audio = -1, text = -1;
   g_object_get(playbin, "current-audio", &audio, "current-text", &text, nullptr);
   list.currentAudio = list.audio.empty() ? -1 : audio;
-  list.currentSubtitle = list.subtitles.empty() ? -1 : text;
+  // Subtitles that are not drawn are no current track, whatever playbin keeps.
+  guint flags = 0;
+  g_object_get(playbin, "flags", &flags, nullptr);
+  constexpr guint kTextFlag = 1u << 2;
+  list.currentSubtitle = list.subtitles.empty() || (flags & kTextFlag) == 0 ? -1 : text;
   return list;
+}
+
+std::string TrackLabel(const Track& track) {
+  std::string language;
+  if (!track.language.empty()) {
+    const gchar* name = gst_tag_get_language_name(track.language.c_str());
+    language = name != nullptr ? name : track.language;
+  }
+  if (!language.empty() && !track.title.empty() && track.title != language) {
+    return language + ", " + track.title;
+  }
+  if (!language.empty()) return language;
+  if (!track.title.empty()) return track.title;
+  return "Track " + std::to_string(track.index + 1);
 }
 
 }  // namespace player

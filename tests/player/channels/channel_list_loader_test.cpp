@@ -86,6 +86,120 @@ TEST_F(ChannelListLoaderTest, APlaylistBecomesTheChannelPageForItsAddress) {
   EXPECT_EQ(trace_.back(), "channel-list-playlist 1");
 }
 
+constexpr const char* kTwoChannels =
+    "#EXTM3U\n#EXTINF:-1 tvg-chno=\"7\" tvg-id=\"news.example\",Evening News\nn.ts\n"
+    "#EXTINF:-1,Film\nrtsp://cam.example/f\n";
+
+TEST_F(ChannelListLoaderTest, APlaylistsEntriesAreTheChannelsAfreshOnEveryLoad) {
+  server_.Route("/tv/list.m3u", Bytes(kTwoChannels), 200, "text/plain");
+  Make(server_.Url("/tv/list.m3u"));
+  int changes = 0;
+  loader_->ModelChanged = [&] { ++changes; };
+  EXPECT_TRUE(loader_->Model().empty());
+  loader_->Load();
+  ASSERT_TRUE(Settle(1));
+  EXPECT_EQ(changes, 1);
+  const ChannelModel& model = loader_->Model();
+  ASSERT_EQ(model.size(), 2u);
+  EXPECT_EQ(model.channels()[0].address, server_.Url("/tv/n.ts"));
+  EXPECT_EQ(model.channels()[0].guideId, "news.example");
+  EXPECT_EQ(model.IndexOfNumber("07"), 0u);
+  EXPECT_EQ(model.IndexOfNumber("1"), 1u);
+  EXPECT_EQ(loader_->ChannelName(server_.Url("/tv/n.ts")), "Evening News");
+  EXPECT_EQ(loader_->ChannelName("rtsp://cam.example/f"), "Film");
+  EXPECT_EQ(loader_->ChannelName("rtsp://cam.example/other"), "");
+
+  // A page's links do not replace a playlist's entries.
+  loader_->SetPageLinks({{"Other", "http://s/o.ts"}});
+  EXPECT_EQ(loader_->Model().size(), 2u);
+  EXPECT_EQ(changes, 1);
+
+  loader_->Load();  // the same list again
+  ASSERT_TRUE(Settle(2));
+  EXPECT_EQ(changes, 2);
+  EXPECT_EQ(loader_->Model().size(), 2u);
+}
+
+TEST_F(ChannelListLoaderTest, APagesChannelsAreTheStreamLinksTheWindowReadsFromIt) {
+  server_.Route("/tv/tree.asp", Bytes("<!DOCTYPE html>"), 200, "text/html");
+  Make(server_.Url("/tv/tree.asp"));
+  int changes = 0;
+  loader_->ModelChanged = [&] { ++changes; };
+  loader_->Load();
+  ASSERT_TRUE(Settle(1));
+  EXPECT_TRUE(loader_->Model().empty());
+  EXPECT_EQ(changes, 1);
+  loader_->SetPageLinks({{" News ", "http://s/n.ts"}, {"", "rtsp://s/live/f"}});
+  EXPECT_EQ(changes, 2);
+  ASSERT_EQ(loader_->Model().size(), 2u);
+  EXPECT_EQ(loader_->ChannelName("http://s/n.ts"), "News");
+  EXPECT_EQ(loader_->ChannelName("rtsp://s/live/f"), "f");
+  EXPECT_EQ(loader_->Model().IndexOfNumber("2"), 1u);
+
+  loader_->Load();  // the page again: its links are to be read again
+  ASSERT_TRUE(Settle(2));
+  EXPECT_TRUE(loader_->Model().empty());
+  EXPECT_EQ(changes, 3);
+}
+
+TEST_F(ChannelListLoaderTest, AFailureLeavesTheLastListsChannelsAndItsPageIsNoList) {
+  server_.Route("/tv/list.m3u", Bytes(kTwoChannels), 200, "text/plain");
+  Make(server_.Url("/tv/list.m3u"));
+  int changes = 0;
+  loader_->ModelChanged = [&] { ++changes; };
+  loader_->Load();
+  ASSERT_TRUE(Settle(1));
+  server_.Route("/tv/list.m3u", Bytes("gone"), 404, "text/plain");
+  loader_->Load();
+  ASSERT_TRUE(Settle(2));
+  ASSERT_NE(view_.shown[1].content.find("404"), std::string::npos);
+  EXPECT_EQ(loader_->Model().size(), 2u) << "still there to zap through";
+  EXPECT_EQ(changes, 1);
+  // The failure page is neither a page of links nor the playlist's page.
+  loader_->SetPageLinks({});
+  EXPECT_EQ(loader_->Model().size(), 2u);
+  loader_->SetFavourites({server_.Url("/tv/n.ts")});
+  EXPECT_EQ(view_.shown.size(), 2u);
+  EXPECT_EQ(changes, 1);
+}
+
+TEST_F(ChannelListLoaderTest, ChangedFavouritesWriteThePlaylistsPageAgain) {
+  server_.Route("/tv/list.m3u", Bytes(kTwoChannels), 200, "text/plain");
+  server_.Route("/tv/tree.asp", Bytes("<!DOCTYPE html>"), 200, "text/html");
+  Make(server_.Url("/tv/list.m3u"));
+  int changes = 0;
+  loader_->ModelChanged = [&] { ++changes; };
+  const std::string film = "rtsp://cam.example/f";
+  loader_->SetFavourites({film});  // before anything is shown: for the first page
+  EXPECT_TRUE(view_.shown.empty());
+  loader_->Load();
+  ASSERT_TRUE(Settle(1));
+  auto favouritesShown = [&](size_t i) {
+    return view_.shown[i].content.find("<h2>Favourites</h2>") != std::string::npos;
+  };
+  EXPECT_TRUE(favouritesShown(0));
+
+  loader_->SetFavourites({film});  // no change
+  EXPECT_EQ(view_.shown.size(), 1u);
+  loader_->SetFavourites({});
+  ASSERT_EQ(view_.shown.size(), 2u);
+  EXPECT_TRUE(view_.shown[1].generated);
+  EXPECT_FALSE(favouritesShown(1));
+  EXPECT_EQ(view_.shown[1].base, server_.Url("/tv/list.m3u"));
+  loader_->SetFavourites({film, server_.Url("/tv/n.ts")});
+  ASSERT_EQ(view_.shown.size(), 3u);
+  EXPECT_TRUE(favouritesShown(2));
+  EXPECT_NE(view_.shown[2].content.find("Evening News"), std::string::npos);
+  EXPECT_EQ(changes, 1) << "the channels are the same";
+
+  // A page shows itself: nothing to write again.
+  Make(server_.Url("/tv/tree.asp"));
+  loader_->Load();
+  ASSERT_TRUE(Settle(4));
+  loader_->SetFavourites({film});
+  EXPECT_EQ(view_.shown.size(), 4u);
+}
+
 TEST_F(ChannelListLoaderTest, AnUnreachableListShowsWhyAndRetriesEvery15sUntilItLoads) {
   Make(server_.Url("/tv/tree.asp"));
   loader_->Load();

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -15,8 +16,8 @@ namespace {
 
 PlaylistEntry Entry(std::string name, std::string address, std::string group = "",
                     std::string logo = "", std::string number = "1") {
-  return PlaylistEntry{std::move(name), std::move(group), std::move(address), std::move(logo),
-                       std::move(number)};
+  return PlaylistEntry{std::move(name), std::move(group),  std::move(address),
+                       std::move(logo), std::move(number), ""};
 }
 
 size_t Count(const std::string& text, const std::string& part) {
@@ -201,6 +202,87 @@ TEST(ChannelPage, NumbersHaveAtLeastTwoDigits) {
               std::string::npos)
         << number;
   }
+}
+
+TEST(ChannelPage, EveryRowGivesItsWholeNameWhenPointedAt) {
+  const std::string hostile = "A very long name \"><script>alert(1)</script> that is cut off";
+  Playlist p;
+  p.entries = {Entry(hostile, "http://s/a"), Entry("Listed", "ftp://s/b")};
+  const std::string page = ChannelPageHtml(p);
+  EXPECT_NE(page.find("<li title=\"" + EscapeHtml(hostile) + "\"><a href="), std::string::npos)
+      << page;
+  EXPECT_NE(page.find("<li title=\"Listed\"><div>"), std::string::npos)
+      << "rows without a link too";
+  EXPECT_EQ(Lower(page).find("<script"), std::string::npos);
+}
+
+// The page's headings ("# News") and rows ("01 Name"), in order.
+std::vector<std::string> Rows(const std::string& page) {
+  std::vector<std::string> rows;
+  size_t at = 0;
+  for (;;) {
+    const size_t heading = page.find("<h2>", at), number = page.find("<span>", at);
+    if (heading == number) return rows;  // neither
+    if (heading < number) {
+      const size_t end = page.find("</h2>", heading);
+      rows.push_back("# " + page.substr(heading + 4, end - heading - 4));
+      at = end;
+    } else {
+      const size_t numberEnd = page.find("</span>", number);
+      const size_t nameEnd = page.find('<', numberEnd + 7);
+      rows.push_back(page.substr(number + 6, numberEnd - number - 6) + " " +
+                     page.substr(numberEnd + 7, nameEnd - numberEnd - 7));
+      at = nameEnd;
+    }
+  }
+}
+
+TEST(ChannelPage, FavouritesComeFirstAsAGroupOfTheirOwn) {
+  Playlist grouped;
+  grouped.entries = {Entry("A", "http://s/a", "News", "", "1"),
+                     Entry("B", "http://s/b", "", "", "2"),
+                     Entry("C", "http://s/c", "Sport", "", "3"),
+                     Entry("D", "http://s/0d", "News", "", "4")};  // before B by address
+  Playlist plain;
+  plain.entries = {Entry("A", "http://s/a", "", "", "1"), Entry("B", "rtsp://s/b", "", "", "2"),
+                   Entry("C", "ftp://s/c", "", "", "3")};
+  struct Case {
+    const char* label;
+    const Playlist& playlist;
+    std::set<std::string> favourites;
+    std::vector<std::string> rows;
+  };
+  const Case cases[] = {
+      {"in playlist order, whatever their groups",
+       grouped,
+       {"http://s/0d", "http://s/b", "http://elsewhere/x"},
+       {"# Favourites", "02 B", "04 D", "# News", "01 A", "04 D", "# Other channels", "02 B",
+        "# Sport", "03 C"}},
+      {"a list without groups gets headings for the two parts",
+       plain,
+       {"rtsp://s/b", "ftp://s/c"},
+       {"# Favourites", "02 B", "03 C", "# All channels", "01 A", "02 B", "03 C"}},
+      {"no favourite in the list: the page as without favourites",
+       plain,
+       {"http://elsewhere/x"},
+       {"01 A", "02 B", "03 C"}},
+      {"none",
+       grouped,
+       {},
+       {"# News", "01 A", "04 D", "# Other channels", "02 B", "# Sport", "03 C"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::string page = ChannelPageHtml(c.playlist, c.favourites);
+    EXPECT_EQ(Rows(page), c.rows) << page;
+    if (c.rows.front() != "# Favourites") {
+      EXPECT_EQ(page, ChannelPageHtml(c.playlist));
+    }
+  }
+  // The favourites look as the rest: the same link, the same listing without one.
+  const std::string page = ChannelPageHtml(plain, {"http://s/a", "ftp://s/c"});
+  EXPECT_EQ(Count(page, "<a href=\"http://s/a\" target=\"_blank\">"), 2u);
+  EXPECT_EQ(Count(page, "C<em>not a stream address (ftp:)</em>"), 2u);
 }
 
 TEST(UnreachablePage, SaysWhatFailedWhereAndHowToRetry) {

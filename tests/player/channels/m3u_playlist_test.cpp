@@ -113,7 +113,7 @@ TEST(M3uPlaylist, ReadsTheShapesThatPlaylistsComeIn) {
        "#EXTM3U\n#EXTINF:-1 tvg-chno=\"101\",A\nhttp://s.example/a.ts\n"
        "#EXTINF:-1 tvg-chno=\"1a\",B\nhttp://s.example/b.ts\n",
        {{"A", "", "http://s.example/a.ts", "", "101"},
-        {"B", "", "http://s.example/b.ts", "", "2"}}},
+        {"B", "", "http://s.example/b.ts", "", "1"}}},
       {"other tags and comments carry nothing and are no damage",
        "#EXTM3U url-tvg=\"http://epg.example/guide.xml\"\n# my channels\n#EXTINF:-1,A\n"
        "#EXTVLCOPT:http-user-agent=Mozilla\n#KODIPROP:inputstream=x\nhttp://s.example/a.ts\n",
@@ -129,6 +129,55 @@ TEST(M3uPlaylist, ReadsTheShapesThatPlaylistsComeIn) {
     EXPECT_EQ(p.skippedLines, c.skipped);
     ExpectEntries(p, c.entries);
   }
+}
+
+TEST(M3uPlaylist, NoTwoEntriesShareANumber) {
+  // Each entry: its tvg-chno ("" for none), and the number it gets.
+  struct Case {
+    const char* label;
+    std::vector<std::pair<const char*, const char*>> entries;
+  };
+  const std::vector<Case> cases = {
+      {"none given: the places", {{"", "1"}, {"", "2"}, {"", "3"}}},
+      {"a place another entry has by tvg-chno is passed over",
+       {{"3", "3"}, {"", "1"}, {"", "2"}, {"", "4"}}},
+      {"the given numbers are counted before any is handed out",
+       {{"", "3"}, {"", "5"}, {"1", "1"}, {"2", "2"}, {"4", "4"}}},
+      {"the same tvg-chno again: the first keeps it, the later one gets the lowest free",
+       {{"5", "5"}, {"", "1"}, {"5", "2"}, {"", "3"}}},
+      {"leading zeros make the same number", {{"07", "07"}, {"7", "1"}, {"007", "2"}}},
+      {"a repeat takes a number before the place numbers after it",
+       {{"1", "1"}, {"1", "2"}, {"", "3"}}},
+      {"zero and numbers past the list's length are kept",
+       {{"0", "0"}, {"999999", "999999"}, {"", "1"}}},
+      {"what is no whole number is as none; blanks around one do not matter",
+       {{"1.5", "1"}, {"-2", "2"}, {"1234567", "3"}, {" 4 ", "4"}, {"4", "5"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::string text = "#EXTM3U\n";
+    for (size_t i = 0; i < c.entries.size(); ++i) {
+      const std::string chno = c.entries[i].first;
+      text += "#EXTINF:-1" + (chno.empty() ? "" : " tvg-chno=\"" + chno + "\"") + ",E\n";
+      text += "http://s.example/" + std::to_string(i) + ".ts\n";
+    }
+    const Playlist p = ParseM3u(text, kBase);
+    ASSERT_EQ(p.entries.size(), c.entries.size());
+    for (size_t i = 0; i < c.entries.size(); ++i) {
+      EXPECT_EQ(p.entries[i].number, c.entries[i].second) << "entry " << i + 1;
+    }
+  }
+}
+
+TEST(M3uPlaylist, TvgIdIsTheGuideId) {
+  const Playlist p = ParseM3u(
+      "#EXTM3U\n#EXTINF:-1 tvg-id=\" news.example \" tvg-name=\"N\",News\nhttp://s.example/n.ts\n"
+      "#EXTINF:-1 TVG-ID=film.hd,Film\nhttp://s.example/f.ts\nhttp://s.example/bare.ts\n",
+      kBase);
+  ASSERT_EQ(p.entries.size(), 3u);
+  EXPECT_EQ(p.entries[0].guideId, "news.example");
+  EXPECT_EQ(p.entries[1].guideId, "film.hd");
+  EXPECT_EQ(p.entries[2].guideId, "");
 }
 
 TEST(M3uPlaylist, ADamagedPlaylistKeepsEveryEntryItCanReadAndCountsTheRest) {

@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace player {
@@ -25,8 +26,8 @@ TEST(KeyTable, EachKeyHasItsAction) {
       {GDK_KEY_space, 0, KeyAction::PlayPause},
       {GDK_KEY_f, 0, KeyAction::FullScreen},
       {GDK_KEY_F, kShift, KeyAction::FullScreen},
-      {GDK_KEY_Return, 0, KeyAction::FullScreen},
-      {GDK_KEY_KP_Enter, 0, KeyAction::FullScreen},
+      {GDK_KEY_Return, 0, KeyAction::Enter},
+      {GDK_KEY_KP_Enter, 0, KeyAction::Enter},
       {GDK_KEY_Escape, 0, KeyAction::LeaveFullScreen},
       {GDK_KEY_m, 0, KeyAction::Mute},
       {GDK_KEY_M, kShift, KeyAction::Mute},
@@ -37,6 +38,21 @@ TEST(KeyTable, EachKeyHasItsAction) {
       {GDK_KEY_Left, kAlt, KeyAction::Back},
       {GDK_KEY_BackSpace, 0, KeyAction::Back},
       {GDK_KEY_F5, 0, KeyAction::Reload},
+      {GDK_KEY_plus, 0, KeyAction::VolumeUp},
+      {GDK_KEY_KP_Subtract, 0, KeyAction::VolumeDown},
+      {GDK_KEY_Page_Down, 0, KeyAction::NextChannel},
+      {GDK_KEY_Down, kCtrl, KeyAction::NextChannel},
+      {GDK_KEY_KP_Page_Up, 0, KeyAction::PreviousChannel},
+      {GDK_KEY_Up, kCtrl, KeyAction::PreviousChannel},
+      {GDK_KEY_L, kShift, KeyAction::LastChannel},
+      {GDK_KEY_0, 0, KeyAction::ChannelDigit},
+      {GDK_KEY_KP_7, 0, KeyAction::ChannelDigit},
+      {GDK_KEY_asterisk, kShift, KeyAction::Favourite},
+      {GDK_KEY_KP_Multiply, 0, KeyAction::Favourite},
+      {GDK_KEY_v, 0, KeyAction::FavouritesOnly},
+      {GDK_KEY_a, 0, KeyAction::AudioTrack},
+      {GDK_KEY_S, kShift, KeyAction::Subtitles},
+      {GDK_KEY_z, 0, KeyAction::PictureShape},
       // The keypad's arrows are the arrows; Shift and Hyper change nothing.
       {GDK_KEY_KP_Up, 0, KeyAction::VolumeUp},
       {GDK_KEY_KP_Down, 0, KeyAction::VolumeDown},
@@ -55,7 +71,8 @@ TEST(KeyTable, EachKeyHasItsAction) {
       {GDK_KEY_space, GDK_SUPER_MASK, KeyAction::None},
       {GDK_KEY_m, GDK_META_MASK, KeyAction::None},
       {GDK_KEY_Escape, kCtrl, KeyAction::None},
-      {GDK_KEY_a, 0, KeyAction::None},
+      {GDK_KEY_q, 0, KeyAction::None},
+      {GDK_KEY_Page_Down, kAlt, KeyAction::None},
       {GDK_KEY_Tab, 0, KeyAction::None},
   };
   for (const Case& c : cases) {
@@ -73,13 +90,18 @@ TEST(KeyTable, WhereAKeyWorks) {
   };
   const Case cases[] = {
       {"window", GDK_KEY_space, kWindow, KeyAction::PlayPause},
-      {"window", GDK_KEY_KP_Enter, kWindow, KeyAction::FullScreen},
+      {"window", GDK_KEY_KP_Enter, kWindow, KeyAction::Enter},
       {"window", GDK_KEY_BackSpace, kWindow, KeyAction::Back},
       {"window", GDK_KEY_Escape, kWindow, KeyAction::None},
       // A field of the page keeps its keys, Escape too while the picture is full screen.
       {"field", GDK_KEY_space, {.textFieldFocused = true}, KeyAction::None},
       {"field", GDK_KEY_BackSpace, {.textFieldFocused = true}, KeyAction::None},
       {"field", GDK_KEY_F5, {.textFieldFocused = true}, KeyAction::None},
+      {"field: digits are typed", GDK_KEY_3, {.textFieldFocused = true}, KeyAction::None},
+      {"field: PageDown moves in it",
+       GDK_KEY_Page_Down,
+       {.textFieldFocused = true},
+       KeyAction::None},
       {"field, full screen", GDK_KEY_Escape, {true, true}, KeyAction::None},
   };
   for (const Case& c : cases) {
@@ -149,15 +171,27 @@ struct NamedKey {
 };
 std::optional<NamedKey> ParseKeyName(std::string name) {
   guint modifiers = 0;
-  if (name.rfind("Alt+", 0) == 0) {
-    modifiers = kAlt;
-    name.erase(0, 4);
+  for (const auto& [prefix, mask] : {std::pair{"Alt+", kAlt}, std::pair{"Ctrl+", kCtrl}}) {
+    if (name.rfind(prefix, 0) == 0 && name.size() > std::string_view(prefix).size()) {
+      modifiers = mask;
+      name.erase(0, std::string_view(prefix).size());
+    }
   }
   const struct {
     const char* said;
     guint keyval;
-  } aliases[] = {
-      {"Space", GDK_KEY_space}, {"Enter", GDK_KEY_Return}, {"Backspace", GDK_KEY_BackSpace}};
+  } aliases[] = {{"Space", GDK_KEY_space},
+                 {"Enter", GDK_KEY_Return},
+                 {"Backspace", GDK_KEY_BackSpace},
+                 {"PageDown", GDK_KEY_Page_Down},
+                 {"PageUp", GDK_KEY_Page_Up},
+                 {"+", GDK_KEY_plus},
+                 {"-", GDK_KEY_minus},
+                 {"*", GDK_KEY_asterisk},
+                 // the keypad's names of its twins
+                 {"Add", GDK_KEY_plus},
+                 {"Subtract", GDK_KEY_minus},
+                 {"Multiply", GDK_KEY_asterisk}};
   for (const auto& a : aliases) {
     if (name == a.said) return NamedKey{a.keyval, modifiers};
   }
@@ -176,6 +210,11 @@ guint NamedFormOf(guint keyval) {
 
 std::vector<std::string> Split(std::string_view text) {
   std::vector<std::string> out;
+  if (text == "0-9") {
+    // A range of keys said at once.
+    for (char d = '0'; d <= '9'; ++d) out.emplace_back(1, d);
+    return out;
+  }
   while (!text.empty()) {
     size_t cut = std::string_view::npos, gap = 0;
     for (std::string_view sep : {", ", " or "}) {
@@ -219,9 +258,8 @@ TEST(KeyTable, TextsNameTheKeysOfTheActionsTheyName) {
     const char* expected;
   } cases[] = {
       {"Play ({play-pause})", "Play (Space)"},
-      {"Full screen ({full-screen}; {leave-full-screen} leaves)",
-       "Full screen (F or Enter; Escape leaves)"},
-      {"{volume-up} and {volume-down}", "Up and Down"},
+      {"Full screen ({full-screen}; {leave-full-screen} leaves)", "Full screen (F; Escape leaves)"},
+      {"{volume-up} and {volume-down}", "Up or + and Down or -"},
       {"{back}", "Alt+Left, Backspace"},
       {"no keys", "no keys"},
       {"", ""},

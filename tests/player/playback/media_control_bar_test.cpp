@@ -76,8 +76,9 @@ TEST(MediaControlBar, TooltipsNameTheKeys) {
     const char* keys;     // what it must name
   };
   const Case cases[] = {
-      {"Play", "Space"},         {"Pause", "Space"}, {"Seek", "Left and Right"},
-      {"Volume", "Up and Down"}, {"Volume", "M "},   {"Full screen", "F or Enter"},
+      {"Play", "Space"},          {"Pause", "Space"},
+      {"Seek", "Left and Right"}, {"Volume", "Up or + and Down or -"},
+      {"Volume", "M "},           {"Full screen", "F;"},
       {"Full screen", "Escape"},
   };
   for (const Case& c : cases) {

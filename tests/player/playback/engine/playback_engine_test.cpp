@@ -403,10 +403,17 @@ TEST_F(PlaybackEngineTest, ListsTheAudioAndSubtitleTracksAndSelectsOne) {
   EXPECT_EQ(tracks.currentAudio, 0);
   EXPECT_EQ(engine_->Tracks(), tracks);
 
+  EXPECT_EQ(tracks.currentSubtitle, -1) << "subtitles are off until chosen";
+
   EXPECT_TRUE(engine_->SelectTrack(TrackKind::kAudio, 1));
   EXPECT_EQ(seen_.tracks.currentAudio, 1);
   EXPECT_FALSE(engine_->SelectTrack(TrackKind::kAudio, 2)) << "there is no third";
-  EXPECT_FALSE(engine_->SelectTrack(TrackKind::kSubtitle, -1));
+  EXPECT_FALSE(engine_->SelectTrack(TrackKind::kAudio, -1)) << "sound is never off by a track";
+  EXPECT_TRUE(engine_->SelectTrack(TrackKind::kSubtitle, 0));
+  EXPECT_EQ(seen_.tracks.currentSubtitle, 0);
+  EXPECT_TRUE(engine_->SelectTrack(TrackKind::kSubtitle, -1));
+  EXPECT_EQ(seen_.tracks.currentSubtitle, -1) << "off again";
+  EXPECT_FALSE(engine_->SelectTrack(TrackKind::kSubtitle, 1));
 
   engine_->Stop();
   EXPECT_EQ(seen_.tracks, TrackList{}) << "nothing plays, no tracks";
