@@ -82,8 +82,8 @@ class Form1 {
 
   // Zapping (form1_zapping.cpp): every change of channel, by a click or a key.
   void BuildZapping();
-  void Tune(const std::string& address);  // hands the address over like a click
-  void ChannelChanged(const std::string& address);
+  void Tune(std::string address);  // a copy: the address may be one of ours that changes
+  void ChannelChanged(std::string address);
   void StepChannel(int direction);
   void TypeDigit(int digit);
   void TuneNumber();

@@ -16,13 +16,13 @@ void Form1::BuildZapping() {
   numberWindow_ = user::CreateWindowHandle(loop_);
 }
 
-void Form1::Tune(const std::string& address) {
+void Form1::Tune(std::string address) {
   Emit("tune", address);
   WindowsMediaPlayer1->URL(address);
   ChannelChanged(address);
 }
 
-void Form1::ChannelChanged(const std::string& address) {
+void Form1::ChannelChanged(std::string address) {
   if (address != currentChannel_) previousChannel_ = currentChannel_;
   currentChannel_ = address;
   numberEntry_.Clear();
