@@ -18,6 +18,7 @@
 #include "platform/user/virtual_clock_loop.h"
 #include "player/playback/engine/playback_engine.h"
 #include "tests/player/playback/engine/playback_recorder.h"
+#include "tests/support/demo_clips.h"
 #include "tests/support/demo_server.h"
 #include "tests/support/eventually.h"
 #include "tests/support/fault_relay.h"
@@ -32,7 +33,7 @@ using testsupport::Eventually;
 using Kind = PlaybackProblem::Kind;
 
 testsupport::DemoServer& Demo() {
-  static testsupport::DemoServer server(std::string(VELMORA_SOURCE_DIR) + "/demo");
+  static testsupport::DemoServer server(testsupport::DemoClipsRoot());
   return server;
 }
 
