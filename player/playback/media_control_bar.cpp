@@ -66,10 +66,20 @@ MediaControlBar::MediaControlBar() {
       IconButton("view-fullscreen-symbolic",
                  WithKeyNames("Full screen ({full-screen}; {leave-full-screen} leaves)").c_str());
 
+  favourite_ = IconButton("non-starred-symbolic",
+                          WithKeyNames("Favourite ({favourite}; {favourites-only} zaps through "
+                                       "favourites)")
+                              .c_str());
+  tracks_ = IconButton("media-view-subtitles-symbolic",
+                       WithKeyNames("Audio ({audio-track}), subtitles ({subtitles}) and the "
+                                    "picture's shape ({picture-shape})")
+                           .c_str());
+
   // Held until the bar goes, which may be after its parent destroyed them.
   g_object_ref(seek_);
   g_object_ref(volume_);
-  for (GtkWidget* w : {play_, pause_, stop_, seek_, time_, volume_, fullScreen_}) {
+  for (GtkWidget* w :
+       {play_, pause_, stop_, seek_, time_, favourite_, tracks_, volume_, fullScreen_}) {
     gtk_box_pack_start(GTK_BOX(bar_), w, w == seek_, w == seek_, 0);
   }
 
@@ -77,6 +87,12 @@ MediaControlBar::MediaControlBar() {
   OnClicked(pause_, &Pause);
   OnClicked(stop_, &Stop);
   OnClicked(fullScreen_, &FullScreen);
+  OnClicked(favourite_, &Favourite);
+  g_signal_connect(tracks_, "clicked", G_CALLBACK(+[](GtkWidget* button, gpointer data) {
+                     auto* self = static_cast<MediaControlBar*>(data);
+                     if (self->TracksMenu) self->TracksMenu(button);
+                   }),
+                   this);
   g_signal_connect(seek_, "change-value",
                    G_CALLBACK(+[](GtkRange*, GtkScrollType, gdouble value, gpointer data) {
                      auto* self = static_cast<MediaControlBar*>(data);
@@ -112,6 +128,8 @@ void MediaControlBar::SetMode(const std::string& uiMode) {
   const bool mini = g_ascii_strcasecmp(uiMode.c_str(), "mini") == 0;
   gtk_widget_set_visible(bar_, full || mini);
   gtk_widget_set_visible(fullScreen_, full);
+  gtk_widget_set_visible(favourite_, full);
+  gtk_widget_set_visible(tracks_, full);
   full_ = full;
   ShowTimePlace();
 }
@@ -186,6 +204,13 @@ void MediaControlBar::SetMuted(bool muted) {
                    .c_str());
   // The button's own icon shows the level; a muted bar greys it.
   gtk_widget_set_opacity(volume_, muted ? 0.45 : 1.0);
+}
+
+void MediaControlBar::SetFavourite(bool favourite) {
+  gtk_button_set_image(
+      GTK_BUTTON(favourite_),
+      gtk_image_new_from_icon_name(favourite ? "starred-symbolic" : "non-starred-symbolic",
+                                   GTK_ICON_SIZE_SMALL_TOOLBAR));
 }
 
 void MediaControlBar::SetPlaying(bool playing) {

@@ -1,6 +1,7 @@
 #pragma once
 // The media player's control bar for user-interface mode "full": play, pause,
-// stop, a seek bar with the time, volume and full screen. "mini" keeps play,
+// stop, a seek bar with the time, the favourite star, the menu of tracks and
+// picture shapes, volume and full screen. "mini" keeps play,
 // pause, stop and volume; "none" and "invisible" hide the bar.
 #include <gtk/gtk.h>
 
@@ -18,7 +19,9 @@ class MediaControlBar {
 
   GtkWidget* widget() const { return bar_; }
 
-  std::function<void()> Play, Pause, Stop, FullScreen;
+  std::function<void()> Play, Pause, Stop, FullScreen, Favourite;
+  // The tracks button was pressed: the player shows its menu at the button.
+  std::function<void(GtkWidget* button)> TracksMenu;
   std::function<void(double seconds)> Seek;
   std::function<void(double volume)> VolumeChanged;  // 0..1
 
@@ -38,6 +41,8 @@ class MediaControlBar {
   void SetVolume(double volume);
   void SetPlaying(bool playing);
   void SetMuted(bool muted);
+  // The star of the favourite button: filled for a favourite channel.
+  void SetFavourite(bool favourite);
 
  private:
   static GtkWidget* IconButton(const char* icon, const char* tooltip);
@@ -51,6 +56,8 @@ class MediaControlBar {
   GtkWidget* time_;
   GtkWidget* volume_;
   GtkWidget* fullScreen_;
+  GtkWidget* favourite_;
+  GtkWidget* tracks_;
   bool settingValues_ = false;  // values set by the player, not by the user
   bool full_ = true;
   bool live_ = false;

@@ -24,6 +24,27 @@ struct MenuAction {
   static void Free(gpointer data, GClosure*) { delete static_cast<MenuAction*>(data); }
 };
 
+// One entry of the tracks menu: what it chooses.
+struct TrackChoice {
+  MediaPlayer* player;
+  int kind;
+  int value;
+  static void Free(gpointer data, GClosure*) { delete static_cast<TrackChoice*>(data); }
+};
+
+// A menu destroys itself once it is closed.
+void DestroyWhenClosed(GtkWidget* menu) {
+  g_signal_connect(menu, "deactivate", G_CALLBACK(+[](GtkWidget* m, gpointer) {
+                     g_idle_add(
+                         +[](gpointer w) -> gboolean {
+                           gtk_widget_destroy(GTK_WIDGET(w));
+                           return G_SOURCE_REMOVE;
+                         },
+                         m);
+                   }),
+                   nullptr);
+}
+
 void AddClass(GtkWidget* widget, const char* name) {
   gtk_style_context_add_class(gtk_widget_get_style_context(widget), name);
 }
@@ -93,6 +114,13 @@ MediaPlayer::MediaPlayer(int widthPx, int heightPx, user::MessageLoop& loop) {
   // The bar's seeks are checked as the keys' are: the engine has one way to seek.
   bar_.Seek = [this](double seconds) { engine_->SeekTo(seconds); };
   bar_.VolumeChanged = [this](double v) { engine_->SetVolume(v); };
+  bar_.TracksMenu = [this](GtkWidget* button) { ShowTracksMenu(button); };
+  bar_.Favourite = [this] {
+    if (FavouritePressed) {
+      auto pressed = FavouritePressed;
+      pressed();
+    }
+  };
 
   if (!engine_->Available()) {
     engine_->SetVideoSink(videoSink);
@@ -425,6 +453,65 @@ gboolean MediaPlayer::OnButtonPress(GtkWidget*, GdkEventButton* event, gpointer 
   return FALSE;
 }
 
+void MediaPlayer::ShowTracksMenu(GtkWidget* button) {
+  GtkWidget* menu = gtk_menu_new();
+  const TrackList& tracks = engine_->Tracks();
+  auto heading = [&](const char* words) {
+    GtkWidget* item = gtk_menu_item_new_with_label(words);
+    gtk_widget_set_sensitive(item, FALSE);
+    gtk_menu_shell_append(GTK_MENU_SHELL(menu), item);
+  };
+  auto choice = [&](const std::string& words, bool chosen, int kind, int value) {
+    GtkWidget* item = gtk_check_menu_item_new_with_label(words.c_str());
+    gtk_check_menu_item_set_draw_as_radio(GTK_CHECK_MENU_ITEM(item), TRUE);
+    gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(item), chosen);
+    g_signal_connect_data(item, "activate", G_CALLBACK(+[](GtkMenuItem*, gpointer data) {
+                            auto* c = static_cast<TrackChoice*>(data);
+                            c->player->Choose(c->kind, c->value);
+                          }),
+                          new TrackChoice{this, kind, value}, &TrackChoice::Free, GConnectFlags{});
+    gtk_menu_shell_append(GTK_MENU_SHELL(menu), item);
+  };
+  heading("Audio");
+  if (tracks.audio.empty()) heading("  (none)");
+  for (const Track& t : tracks.audio)
+    choice(TrackLabel(t), t.index == tracks.currentAudio, 0, t.index);
+  gtk_menu_shell_append(GTK_MENU_SHELL(menu), gtk_separator_menu_item_new());
+  heading("Subtitles");
+  choice("Off", tracks.currentSubtitle < 0, 1, -1);
+  for (const Track& t : tracks.subtitles) {
+    choice(TrackLabel(t), t.index == tracks.currentSubtitle, 1, t.index);
+  }
+  gtk_menu_shell_append(GTK_MENU_SHELL(menu), gtk_separator_menu_item_new());
+  heading("Picture");
+  static constexpr const char* kShapes[] = {"Auto", "16:9", "4:3", "Fill"};
+  for (int i = 0; i < 4; ++i) choice(kShapes[i], static_cast<int>(shape_) == i, 2, i);
+  gtk_widget_show_all(menu);
+  DestroyWhenClosed(menu);
+  gtk_menu_attach_to_widget(GTK_MENU(menu), button, nullptr);
+  gtk_menu_popup_at_widget(GTK_MENU(menu), button, GDK_GRAVITY_NORTH_WEST, GDK_GRAVITY_SOUTH_WEST,
+                           nullptr);
+  Emit("tracks-menu", "shown");
+}
+
+void MediaPlayer::Choose(int kind, int value) {
+  std::string words;
+  const TrackList& tracks = engine_->Tracks();
+  if (kind == 0 && engine_->SelectTrack(TrackKind::kAudio, value)) {
+    words = "Audio: " + TrackLabel(tracks.audio[static_cast<size_t>(value)]);
+  } else if (kind == 1 && engine_->SelectTrack(TrackKind::kSubtitle, value)) {
+    words = value < 0 ? "Subtitles: off"
+                      : "Subtitles: " + TrackLabel(tracks.subtitles[static_cast<size_t>(value)]);
+  } else if (kind == 2 && value >= 0 && value < 4) {
+    SetPictureShape(static_cast<PictureShape>(value));
+    static constexpr const char* kWords[] = {"auto", "16:9", "4:3", "fill"};
+    words = std::string("Picture: ") + kWords[value];
+  }
+  if (words.empty() || !Chosen) return;
+  auto chosen = Chosen;
+  chosen(words, kind == 0);
+}
+
 void MediaPlayer::ShowContextMenu(GdkEventButton* event) {
   GtkWidget* menu = gtk_menu_new();
   struct Item {
@@ -448,16 +535,7 @@ void MediaPlayer::ShowContextMenu(GdkEventButton* event) {
     gtk_menu_shell_append(GTK_MENU_SHELL(menu), entry);
   }
   gtk_widget_show_all(menu);
-  // The menu destroys itself once it is closed.
-  g_signal_connect(menu, "deactivate", G_CALLBACK(+[](GtkWidget* m, gpointer) {
-                     g_idle_add(
-                         +[](gpointer w) -> gboolean {
-                           gtk_widget_destroy(GTK_WIDGET(w));
-                           return G_SOURCE_REMOVE;
-                         },
-                         m);
-                   }),
-                   nullptr);
+  DestroyWhenClosed(menu);
   gtk_menu_attach_to_widget(GTK_MENU(menu), videoArea_, nullptr);
   gtk_menu_popup_at_pointer(GTK_MENU(menu), reinterpret_cast<GdkEvent*>(event));
 }

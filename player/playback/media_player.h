@@ -73,6 +73,12 @@ class MediaPlayer final : private PlaybackObserver {
   std::string NextPictureShape();
   // Sees the tracks whenever the list or the choice changes.
   std::function<void(const TrackList&)> TracksChanged;
+  // A choice made in the control bar's menu, in words ("Audio: French"), and
+  // whether it chose an audio track.
+  std::function<void(const std::string& words, bool audio)> Chosen;
+  // The bar's favourite star was pressed; SetFavourite fills it or not.
+  std::function<void()> FavouritePressed;
+  void SetFavourite(bool favourite) { bar_.SetFavourite(favourite); }
 
   // Keys pressed in the full-screen window; true when handled.
   std::function<bool(GdkEventKey*)> KeyPressed;
@@ -128,6 +134,9 @@ class MediaPlayer final : private PlaybackObserver {
   void ShowMessage(const std::string& text);
   void HideMessage();
   void ShowContextMenu(GdkEventButton* event);
+  // The control bar's menu of audio tracks, subtitles and picture shapes.
+  void ShowTracksMenu(GtkWidget* button);
+  void Choose(int kind, int value);  // of the menu: 0 audio, 1 subtitles, 2 shape
 
   GtkWidget* root_;        // box: video area over the control bar
   GtkWidget* videoArea_;   // event box (black), what goes full screen

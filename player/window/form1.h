@@ -101,6 +101,7 @@ class Form1 {
   void ResumeLastChannel();  // once the list shows, when it still has it
   void RememberAudioLanguage(const TrackList& tracks);
   void ChooseNextAudioTrack();  // and remembers its language for the channel
+  void KeepAudioLanguage();     // the language of the track now heard, for the channel
   void SaveViewerState();
 
  public:

@@ -230,6 +230,11 @@ void Form1::BuildControls(const FormSpec& layout, const ResourceFile& resources)
   WindowsMediaPlayer1->TracksChanged = [this](const TrackList& tracks) {
     RememberAudioLanguage(tracks);
   };
+  WindowsMediaPlayer1->Chosen = [this](const std::string& words, bool audio) {
+    ShowNote(words);
+    if (audio) KeepAudioLanguage();
+  };
+  WindowsMediaPlayer1->FavouritePressed = [this] { ToggleFavourite(); };
   // The hint label lies over the bottom of the picture: messages stay above it.
   WindowsMediaPlayer1->KeepMessagesAbove(Px(label.top) - Px(media.top) - 2);
   widgets[media.DisplayName()] = WindowsMediaPlayer1->widget();

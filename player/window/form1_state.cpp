@@ -58,6 +58,7 @@ void Form1::ToggleFavourite() {
   }
   SaveViewerState();
   channelList_->SetFavourites(FavouriteSet());
+  WindowsMediaPlayer1->SetFavourite(added);
   Emit("favourite", (added ? "on " : "off ") + currentChannel_);
   ShowNote(added ? "\u2605 Added to favourites" : "Removed from favourites");
 }
@@ -96,6 +97,10 @@ void Form1::RememberAudioLanguage(const TrackList& tracks) {
 
 void Form1::ChooseNextAudioTrack() {
   ShowNote(WindowsMediaPlayer1->NextAudioTrack());
+  KeepAudioLanguage();
+}
+
+void Form1::KeepAudioLanguage() {
   const TrackList& tracks = WindowsMediaPlayer1->Tracks();
   if (tracks.currentAudio < 0 || tracks.currentAudio >= static_cast<int>(tracks.audio.size())) {
     return;

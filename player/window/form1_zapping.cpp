@@ -38,6 +38,7 @@ void Form1::ChannelChanged(std::string address) {
     shown.name = address;
   }
   shown.favourite = IsFavourite(address);
+  WindowsMediaPlayer1->SetFavourite(shown.favourite);
   banner_->ShowChannel(shown);
   logoFetch_.Cancel();
   if (const auto at = model.IndexOfAddress(address); at && !model.channels()[*at].logo.empty()) {

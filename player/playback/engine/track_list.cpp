@@ -46,16 +46,19 @@ TrackList ReadTrackList(GstElement* playbin) {
 }
 
 std::string TrackLabel(const Track& track) {
+  // Muxers name a track they were given no title for by its kind: no news.
+  const bool placeholder = g_ascii_strcasecmp(track.title.c_str(), "audio") == 0 ||
+                           g_ascii_strcasecmp(track.title.c_str(), "subtitle") == 0 ||
+                           g_ascii_strcasecmp(track.title.c_str(), "subtitles") == 0;
+  const std::string title = placeholder ? std::string() : track.title;
   std::string language;
   if (!track.language.empty()) {
     const gchar* name = gst_tag_get_language_name(track.language.c_str());
     language = name != nullptr ? name : track.language;
   }
-  if (!language.empty() && !track.title.empty() && track.title != language) {
-    return language + ", " + track.title;
-  }
+  if (!language.empty() && !title.empty() && title != language) return language + ", " + title;
   if (!language.empty()) return language;
-  if (!track.title.empty()) return track.title;
+  if (!title.empty()) return title;
   return "Track " + std::to_string(track.index + 1);
 }
 

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -204,16 +205,31 @@ TEST_F(MediaPlayerTest, AMessageIsWrappedWholeAboveTheKeptBand) {
   EXPECT_GE(place.height, natural);
 }
 
-// A test picture and tone of `frames` pictures at 25 a second, made here.
-void MakeClip(char* path, int frames) {
-  const int fd = mkstemps(path, 5);
+// A test picture and tone of `frames` pictures at 25 a second, made here;
+// with `languages`, a Matroska clip with an English and a French sound track
+// and English subtitles instead.
+void MakeClip(char* path, int frames, bool languages = false) {
+  const int fd = mkstemps(path, languages ? 4 : 5);
   ASSERT_GE(fd, 0);
   close(fd);
-  const std::string pipeline = "videotestsrc num-buffers=" + std::to_string(frames) +
-                               " ! video/x-raw,width=64,height=48,framerate=25/1 ! vp8enc ! "
-                               "webmmux name=m ! filesink location=" +
-                               std::string(path) +
-                               " audiotestsrc num-buffers=20 ! audioconvert ! vorbisenc ! m.";
+  std::string pipeline = "videotestsrc num-buffers=" + std::to_string(frames) +
+                         " ! video/x-raw,width=64,height=48,framerate=25/1 ! vp8enc ! "
+                         "webmmux name=m ! filesink location=" +
+                         std::string(path) +
+                         " audiotestsrc num-buffers=20 ! audioconvert ! vorbisenc ! m.";
+  if (languages) {
+    const std::string words = std::string(path) + ".srt";
+    std::ofstream(words) << "1\n00:00:00,000 --> 00:00:09,000\nHello\n";
+    pipeline = "matroskamux name=m ! filesink location=" + std::string(path) +
+               " videotestsrc num-buffers=" + std::to_string(frames) +
+               " ! video/x-raw,width=64,height=48,framerate=25/1 ! vp8enc ! m."
+               " audiotestsrc num-buffers=200 ! audioconvert ! vorbisenc ! "
+               "taginject tags=\"language-code=en,title=Main\" ! m."
+               " audiotestsrc num-buffers=200 ! audioconvert ! vorbisenc ! "
+               "taginject tags=\"language-code=fr,title=Commentaire\" ! m."
+               " filesrc location=" +
+               words + " ! subparse ! taginject tags=\"language-code=en\" ! m.";
+  }
   GError* error = nullptr;
   GstElement* make = gst_parse_launch(pipeline.c_str(), &error);
   ASSERT_NE(make, nullptr) << (error ? error->message : "");
@@ -246,6 +262,32 @@ TEST_F(MediaPlayerTest, TheEndOfAClipShowsEndedAndPlayStartsItAgain) {
   ASSERT_TRUE(Eventually([this] { return Saw("ENDED"); })) << "played to its end once more";
   EXPECT_EQ(media_->Message(), "Ended");
   std::remove(path);
+}
+
+TEST_F(MediaPlayerTest, TheTrackKeysGoThroughTheTracksAndShapesAndSayWhichIsChosen) {
+  char path[] = "/tmp/velmora-clip-XXXXXX.mkv";
+  MakeClip(path, 250, true);
+  media_->URL(path);
+  ASSERT_TRUE(Eventually([this] { return Saw("PLAYING"); })) << media_->Message();
+  ASSERT_TRUE(Eventually([this] {
+    const TrackList& t = media_->Tracks();
+    return t.audio.size() == 2 && t.subtitles.size() == 1 && t.currentAudio == 0;
+  }));
+  EXPECT_EQ(media_->NextAudioTrack(), "Audio: French, Commentaire");
+  EXPECT_EQ(media_->Tracks().currentAudio, 1);
+  EXPECT_EQ(media_->NextAudioTrack(), "Audio: English, Main") << "round again";
+  EXPECT_EQ(media_->Tracks().currentSubtitle, -1) << "subtitles start off";
+  EXPECT_EQ(media_->NextSubtitles(), "Subtitles: English");
+  EXPECT_EQ(media_->Tracks().currentSubtitle, 0);
+  EXPECT_EQ(media_->NextSubtitles(), "Subtitles: off");
+  EXPECT_EQ(media_->Tracks().currentSubtitle, -1);
+  const std::vector<std::string> shapes = {media_->NextPictureShape(), media_->NextPictureShape(),
+                                           media_->NextPictureShape(), media_->NextPictureShape()};
+  EXPECT_EQ(shapes, (std::vector<std::string>{"Picture: 16:9", "Picture: 4:3", "Picture: fill",
+                                              "Picture: auto"}));
+  media_->Stop();
+  std::remove(path);
+  std::remove((std::string(path) + ".srt").c_str());
 }
 
 TEST_F(MediaPlayerTest, ThePromptShowsUntilTheFirstHandOff) {
