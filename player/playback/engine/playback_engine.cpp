@@ -60,7 +60,6 @@ PlaybackEngine::PlaybackEngine(PlaybackObserver& observer, const char* name,
     g_object_set(pipeline_, "audio-sink", audio, nullptr);
   }
   g_signal_connect(pipeline_, "source-setup", G_CALLBACK(&PlaybackEngine::OnSourceSetup), this);
-  ShowSubtitles(false);  // until the viewer asks for them
   for (const char* signal : {"audio-changed", "text-changed"}) {
     g_signal_connect(pipeline_, signal, G_CALLBACK(&PlaybackEngine::OnTracksChanged), this);
   }
@@ -140,6 +139,11 @@ void PlaybackEngine::Open(const std::string& address, const std::string& name) {
     return;
   }
   g_object_set(pipeline_, "uri", uri_.c_str(), nullptr);
+  // Subtitles are drawn only once chosen. Their chain must still be built as
+  // the pipeline prerolls (playbin links no subtitles that start switched
+  // off), so they are switched off only then.
+  subtitlesChosen_ = false;
+  ShowSubtitles(true);
   ReportProblem(PlaybackProblem::Kind::kConnecting, DescribeConnecting(name_, address_));
   Play();
 }
@@ -284,12 +288,16 @@ bool PlaybackEngine::SelectTrack(TrackKind kind, int index) {
   const auto& tracks = kind == TrackKind::kAudio ? tracks_.audio : tracks_.subtitles;
   if (pipeline_ == nullptr) return false;
   if (kind == TrackKind::kSubtitle && index == -1) {
+    subtitlesChosen_ = false;
     ShowSubtitles(false);
     UpdateTracks();
     return true;
   }
   if (index < 0 || index >= static_cast<int>(tracks.size())) return false;
-  if (kind == TrackKind::kSubtitle) ShowSubtitles(true);
+  if (kind == TrackKind::kSubtitle) {
+    subtitlesChosen_ = true;
+    ShowSubtitles(true);
+  }
   g_object_set(pipeline_, kind == TrackKind::kAudio ? "current-audio" : "current-text", index,
                nullptr);
   UpdateTracks();
@@ -384,6 +392,7 @@ void PlaybackEngine::OnPictureShown() {
   // Prerolled: the first picture is in the sink (the first sound in its queue).
   pictured_ = played_ = true;
   attempt_ = 0;
+  if (!subtitlesChosen_) ShowSubtitles(false);
   observer_.OnPictureShown();
 }
 
@@ -408,6 +417,8 @@ void PlaybackEngine::UpdateTimes() {
 
 void PlaybackEngine::UpdateTracks() {
   TrackList now = ReadTrackList(pipeline_);
+  // Before the preroll the subtitles' flag is on for their chain's sake.
+  if (!subtitlesChosen_) now.currentSubtitle = -1;
   if (now == tracks_) return;
   tracks_ = std::move(now);
   observer_.OnTracks(tracks_);

@@ -179,6 +179,7 @@ class PlaybackEngine {
   bool pictured_ = false;  // its picture shows
   gint64 runStartUs_ = 0;  // monotonic time the run began
   int answerSeconds_ = 15;
+  bool subtitlesChosen_ = false;  // the viewer asked for a subtitle track on this channel
   OutputWatch outputs_;
   bool watching_ = false;     // the output watch's timer is armed
   uint64_t outputsSeen_ = 0;  // the output count at the last sign of data
