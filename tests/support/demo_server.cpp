@@ -5,17 +5,20 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <fstream>
 #include <stdexcept>
 
 namespace testsupport {
 
 DemoServer::DemoServer(const std::string& root, int port) {
   ChildOptions options;
-  options.argv = {"python3", std::string(VELMORA_SOURCE_DIR) + "/scripts/demo-server",
-                  "--root",  root,
-                  "--port",  std::to_string(port)};
+  options.argv = {"python3",  std::string(VELMORA_SOURCE_DIR) + "/scripts/demo-server",
+                  "--root",   root,
+                  "--port",   std::to_string(port),
+                  "--verbose"};
   options.environment = EnvironmentWith({});
   options.captureStdout = true;
+  options.stderrPath = logs_.Path("requests");
   process_ = std::make_unique<ChildProcess>(options);
   const std::string prefix = "demo-server: http://127.0.0.1:";
   const auto line =
@@ -29,6 +32,23 @@ DemoServer::~DemoServer() = default;
 
 std::string DemoServer::Url(const std::string& path) const {
   return "http://127.0.0.1:" + std::to_string(port_) + path;
+}
+
+std::vector<std::string> DemoServer::RequestedPaths() const {
+  // Each answered request logs one line: ADDRESS - - [TIME] "GET /path HTTP/1.1" 200 -
+  // (anything else there, such as a failure's traceback, has no such head).
+  std::vector<std::string> paths;
+  std::ifstream log(logs_.Path("requests"));
+  for (std::string line; std::getline(log, line);) {
+    if (log.eof()) break;  // a line still being written
+    const auto head = line.find("] \"");
+    if (head == std::string::npos) continue;
+    const auto path = line.find(' ', head + 3);
+    const auto end = path == std::string::npos ? path : line.find(' ', path + 1);
+    if (end == std::string::npos) continue;
+    paths.push_back(line.substr(path + 1, end - path - 1));
+  }
+  return paths;
 }
 
 bool DemoServer::Alive() {

@@ -1,10 +1,13 @@
 #pragma once
 // The project's demo web server (scripts/demo-server) serving a folder on
-// 127.0.0.1 at a free port, for the window tests.
+// 127.0.0.1 at a free port, for the window tests. It logs every request it
+// answers, so a test can tell what the player asked it for.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "tests/support/child_process.h"
+#include "tests/support/temp_folder.h"
 
 namespace testsupport {
 
@@ -20,8 +23,11 @@ class DemoServer {
   int Port() const { return port_; }
   // The server's process runs and accepts connections on its port.
   bool Alive();
+  // The paths (with any query) of the requests answered so far, in order.
+  std::vector<std::string> RequestedPaths() const;
 
  private:
+  TempFolder logs_{"velmora-demo-server-log"};
   std::unique_ptr<ChildProcess> process_;
   int port_ = 0;
 };

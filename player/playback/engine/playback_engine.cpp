@@ -127,7 +127,7 @@ void PlaybackEngine::Open(const std::string& address, const std::string& name) {
   CancelAttempts();
   played_ = channelLive_ = false;
   told_.reset();
-  resumeAtNs_ = lastCutNs_ = -1;
+  resumeAtNs_ = -1;
   lastPositionNs_ = lastDurationNs_ = 0;
   missing_.clear();
   const std::string uri = ToPlaybackUri(address);
@@ -553,9 +553,18 @@ void PlaybackEngine::OnWatchTimer(user::HWND, user::UINT, user::UINT_PTR id, use
   auto* self = reinterpret_cast<PlaybackEngine*>(id);
   const uint64_t seen = self->outputs_.Count();
   const user::DWORD now = self->loop_.TickCount();
+  // A clip's position that moves is no silence either: past the end of its
+  // picture and sound a subtitle track may run on with nothing to show.
+  gint64 position = -1;
+  if (!self->live_ && self->pipeline_ != nullptr &&
+      !gst_element_query_position(self->pipeline_, GST_FORMAT_TIME, &position)) {
+    position = -1;
+  }
+  const bool moved = position >= 0 && position != self->watchedPositionNs_;
+  self->watchedPositionNs_ = position;
   // Only a channel that played, wanted played, can go silent: a first
   // connection is timed by its source, a pause has nothing to deliver.
-  if (seen != self->outputsSeen_ || !self->wantPlaying_ || !self->played_) {
+  if (seen != self->outputsSeen_ || moved || !self->wantPlaying_ || !self->played_) {
     self->outputsSeen_ = seen;
     self->lastDataTick_ = now;
     return;
@@ -568,15 +577,14 @@ void PlaybackEngine::OnWatchTimer(user::HWND, user::UINT, user::UINT_PTR id, use
 }
 
 void PlaybackEngine::OnEnd() {
-  const bool network = IsNetworkAddress(uri_);
-  if (played_ && EndHeals(network, channelLive_)) {
+  if (played_ && EndHeals(IsNetworkAddress(uri_), channelLive_)) {
     ResetToStopped();
     failure_ = {};
     ScheduleAttempt("the stream stopped");
     return;
   }
   const bool live = live_;
-  // Where the clip ended: the counter keeps it, and a clip cut short goes on.
+  // Where the clip ended: the counter keeps it.
   gint64 position = -1, duration = 0;
   if (!live && gst_element_query_duration(pipeline_, GST_FORMAT_TIME, &duration) && duration > 0 &&
       !gst_element_query_position(pipeline_, GST_FORMAT_TIME, &position)) {
@@ -587,15 +595,6 @@ void PlaybackEngine::OnEnd() {
     duration = lastDurationNs_;
   }
   if (position < 0) position = std::max(lastPositionNs_, gint64{0});
-  if (played_ && network && !live && EndCutShort(position, duration, lastCutNs_)) {
-    lastCutNs_ = position;
-    ResetToStopped();
-    resumeAtNs_ = position;
-    failure_ = {};
-    ScheduleAttempt(DescribeFailureReason(address_, true, failure_,
-                                          ConnectResult{ConnectOutcome::kConnected, {}, 0}));
-    return;
-  }
   ResetToStopped();
   CancelAttempts();
   ReportProblem(PlaybackProblem::Kind::kEnded, DescribeEnd(address_, live));

@@ -173,7 +173,6 @@ class PlaybackEngine {
   bool retryArmed_ = false;                         // the next attempt waits on its timer
   std::optional<PlaybackState> told_;               // the state the viewer was told last
   gint64 resumeAtNs_ = -1;                          // a clip that dropped goes on from here
-  gint64 lastCutNs_ = -1;                           // where a clip was last cut short, -1 for never
   gint64 lastPositionNs_ = 0, lastDurationNs_ = 0;  // as last reported
   // The run under way.
   bool pictured_ = false;  // its picture shows
@@ -181,8 +180,9 @@ class PlaybackEngine {
   int answerSeconds_ = 15;
   bool subtitlesChosen_ = false;  // the viewer asked for a subtitle track on this channel
   OutputWatch outputs_;
-  bool watching_ = false;     // the output watch's timer is armed
-  uint64_t outputsSeen_ = 0;  // the output count at the last sign of data
+  bool watching_ = false;          // the output watch's timer is armed
+  uint64_t outputsSeen_ = 0;       // the output count at the last sign of data
+  gint64 watchedPositionNs_ = -1;  // a clip's position at the watch's last look
   user::DWORD lastDataTick_ = 0;
 };
 

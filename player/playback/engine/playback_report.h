@@ -53,7 +53,7 @@ struct Track {
 struct TrackList {
   std::vector<Track> audio;
   std::vector<Track> subtitles;
-  int currentAudio = -1;  // the index playing, -1 for none
+  int currentAudio = -1;     // the index playing, -1 for none
   int currentSubtitle = -1;  // -1 also while subtitles are off (the start)
   bool operator==(const TrackList&) const = default;
 };

@@ -52,14 +52,6 @@ bool EndHeals(bool network, bool live) {
   return network && live;
 }
 
-bool EndCutShort(int64_t positionNs, int64_t durationNs, int64_t lastCutNs) {
-  constexpr int64_t kSecond = 1000000000;
-  if (durationNs <= 0 || positionNs + 2 * kSecond >= durationNs) return false;
-  // Ending again where it ended before is where the clip ends, whatever its
-  // header says of its length.
-  return lastCutNs < 0 || positionNs > lastCutNs + kSecond;
-}
-
 int ReconnectDelaySeconds(int attempt) {
   if (attempt <= 1) return 1;
   if (attempt >= 5) return 15;

@@ -4,8 +4,6 @@
 // ended, no data came) is tried again with a growing pause; one that cannot
 // (a login, a refusal, the channel's own address gone, a format or plug-in we
 // lack) stops with its message. Pure functions of plain values.
-#include <cstdint>
-
 #include "player/playback/engine/playback_problem.h"
 
 namespace player {
@@ -26,10 +24,6 @@ bool FailureHeals(const FailedRun& run);
 // Whether the end of the stream is a drop rather than the end: a live network
 // stream does not end of itself.
 bool EndHeals(bool network, bool live);
-// Whether a network clip that ends at positionNs of durationNs was cut off: it
-// ended more than two seconds short, and (after an earlier cut at lastCutNs,
-// -1 for none) it got on by more than a second since.
-bool EndCutShort(int64_t positionNs, int64_t durationNs, int64_t lastCutNs);
 
 // The pause before attempt n (1, 2, ...): 1, 2, 4, 8 s, then 15 s each.
 int ReconnectDelaySeconds(int attempt);

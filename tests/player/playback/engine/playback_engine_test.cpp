@@ -60,6 +60,9 @@ struct Clips {
   std::string tracks = folder.Path("tracks.mkv");
   // Two seconds of tone at a low rate, small enough to fit in a pipe.
   std::string wave = folder.Path("tone.wav");
+  // Two seconds of picture and tone, and a subtitle shown until 12 s: the
+  // clip lasts 12 s, ten of them with nothing but that one subtitle.
+  std::string longSubtitle = folder.Path("long-subtitle.mkv");
 
   Clips() {
     Run("videotestsrc num-buffers=50 ! video/x-raw,width=64,height=48,framerate=25/1 ! "
@@ -70,6 +73,13 @@ struct Clips {
         wave);
     const std::string subtitles = folder.Path("words.srt");
     std::ofstream(subtitles) << "1\n00:00:00,000 --> 00:00:01,000\nHello\n";
+    const std::string lasting = folder.Path("lasting.srt");
+    std::ofstream(lasting) << "1\n00:00:00,500 --> 00:00:12,000\nStill here\n";
+    Run("matroskamux name=m ! filesink location=" + longSubtitle +
+        " videotestsrc num-buffers=50 ! video/x-raw,width=64,height=48,framerate=25/1 ! "
+        "vp8enc ! m. audiotestsrc num-buffers=86 ! audioconvert ! vorbisenc ! m."
+        " filesrc location=" +
+        lasting + " ! subparse ! m.");
     Run("matroskamux name=m ! filesink location=" + tracks +
         " audiotestsrc num-buffers=40 ! audioconvert ! vorbisenc ! "
         "taginject tags=\"language-code=en,title=Main\" ! m."
@@ -283,6 +293,26 @@ TEST_F(PlaybackEngineTest, AStreamThatCannotSeekIsNotAskedToThoughItHasALength) 
   EXPECT_EQ(seen_.problems.back().text, "Ended");
   engine_.reset();
   close(ends[0]);
+}
+
+TEST_F(PlaybackEngineTest, AClipWhoseSubtitleOutlastsItsPictureEndsWithoutADrop) {
+  // Served, so that a silence would count as a drop; the watch's clock moves
+  // with real time here, a second each second.
+  testsupport::LocalHttpServer server;
+  const std::string body = Slurp(TheClips().longSubtitle);
+  server.Route("/long-subtitle.mkv", std::vector<uint8_t>(body.begin(), body.end()), 200,
+               "video/x-matroska");
+  engine_->Open(server.Url("/long-subtitle.mkv"));
+  ASSERT_TRUE(Await(PlaybackState::kPlaying)) << Problems();
+  const auto deadline = std::chrono::steady_clock::now() + 40s;
+  while (!seen_.Saw(PlaybackState::kEnded) && std::chrono::steady_clock::now() < deadline) {
+    testsupport::Holds([] { return true; }, 1s);
+    clock_.Advance(1000);
+  }
+  EXPECT_TRUE(seen_.Saw(PlaybackState::kEnded)) << Problems();
+  EXPECT_FALSE(seen_.Saw(PlaybackState::kReconnecting))
+      << "ten seconds of a subtitle alone are no silence\n"
+      << Problems();
 }
 
 TEST_F(PlaybackEngineTest, VolumeAndMuteReachThePipeline) {

@@ -94,26 +94,6 @@ TEST(ReconnectRules, OnlyALiveNetworkStreamThatEndsHasDropped) {
   EXPECT_FALSE(EndHeals(false, true)) << "a local live source ends when it ends";
 }
 
-TEST(ReconnectRules, AClipThatEndsWellShortOfItsLengthWasCutOff) {
-  constexpr int64_t s = 1000000000;
-  struct Case {
-    const char* name;
-    int64_t position, duration, lastCut;
-    bool cut;
-  };
-  const Case cases[] = {
-      {"at its end", 30 * s, 30 * s, -1, false},
-      {"within two seconds of it", 28 * s + s / 2, 30 * s, -1, false},
-      {"mid-way", 12 * s, 30 * s, -1, true},
-      {"no length known", 12 * s, 0, -1, false},
-      {"on since the last cut", 20 * s, 30 * s, 12 * s, true},
-      {"again where it was cut: that is its end", 12 * s + s / 2, 30 * s, 12 * s, false},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(EndCutShort(c.position, c.duration, c.lastCut), c.cut) << c.name;
-  }
-}
-
 TEST(ReconnectRules, ThePauseDoublesToFifteenSecondsAndStaysThere) {
   std::vector<int> pauses;
   for (int attempt = 1; attempt <= 8; ++attempt) pauses.push_back(ReconnectDelaySeconds(attempt));
