@@ -54,6 +54,17 @@ bool Near(uint32_t a, uint32_t b, int tolerance) {
   return true;
 }
 
+// The share of the logo's rectangle (window g) in the solid clip's colour.
+double SolidShare(const Screenshot& shot, const testsupport::WindowGeometry& g) {
+  int n = 0;
+  for (int y = kAniGif.y; y < kAniGif.y + kAniGif.h; ++y) {
+    for (int x = kAniGif.x; x < kAniGif.x + kAniGif.w; ++x) {
+      n += Near(shot.At(g.x + x, g.y + y), kSolid, 40) ? 1 : 0;
+    }
+  }
+  return static_cast<double>(n) / (kAniGif.w * kAniGif.h);
+}
+
 // Places in the window, in pixels: the rows of the test page in the web view.
 constexpr int kLinkX = kWebView.x + 40;
 int RowY(int row) {
@@ -98,15 +109,7 @@ class WatchingTest : public ::testing::Test {
 
 TEST_F(WatchingTest, AChannelShowsThroughTheLogosRectangle) {
   const testsupport::WindowGeometry g = s().Geometry();
-  auto share = [&](const Screenshot& shot) {
-    int n = 0;
-    for (int y = kAniGif.y; y < kAniGif.y + kAniGif.h; ++y) {
-      for (int x = kAniGif.x; x < kAniGif.x + kAniGif.w; ++x) {
-        n += Near(shot.At(g.x + x, g.y + y), kSolid, 40) ? 1 : 0;
-      }
-    }
-    return static_cast<double>(n) / (kAniGif.w * kAniGif.h);
-  };
+  auto share = [&](const Screenshot& shot) { return SolidShare(shot, g); };
   EXPECT_LT(share(s().display().Capture()), 0.01) << "nothing of the colour before it plays";
   PlayRow(0);
   const Screenshot shot = CaptureUntil([&](const Screenshot& x) { return share(x) >= 0.8; }, 10000);
@@ -124,15 +127,7 @@ TEST_F(WatchingTest, AChannelShowsThroughTheLogosRectangle) {
 
 TEST_F(WatchingTest, AChannelThatFailsAfterAnotherShowsNoneOfTheOthersPicture) {
   const testsupport::WindowGeometry g = s().Geometry();
-  auto solid = [&](const Screenshot& shot) {
-    int n = 0;
-    for (int y = kAniGif.y; y < kAniGif.y + kAniGif.h; ++y) {
-      for (int x = kAniGif.x; x < kAniGif.x + kAniGif.w; ++x) {
-        n += Near(shot.At(g.x + x, g.y + y), kSolid, 40) ? 1 : 0;
-      }
-    }
-    return static_cast<double>(n) / (kAniGif.w * kAniGif.h);
-  };
+  auto solid = [&](const Screenshot& shot) { return SolidShare(shot, g); };
   PlayRow(0);
   ASSERT_GE(solid(CaptureUntil([&](const Screenshot& x) { return solid(x) >= 0.8; }, 10000)), 0.8);
   s().PointAt(kLinkX, kMissingY);
