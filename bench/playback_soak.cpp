@@ -13,24 +13,32 @@
 // relay passing again to the first picture after the last drop (0 when it
 // came back before); for a fault it rode out, to the first picture shown
 // after the relay passed. The exit status is 1 when a picture did not come
-// back.
+// back, 3 when the main loop hung (a minute without turning), which ends the
+// run at once.
 //
 //   playback_soak [--minutes M] [--fault-every S] [--verbose]
 //   (60 and 180 by default; --minutes 2 --fault-every 30 for a smoke run)
+#include <dirent.h>
 #include <gst/gst.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/gtk/glib_loop.h"
@@ -237,9 +245,81 @@ struct FrameWatch {
     lastFrame = at;
   }
   static gboolean OnTick(gpointer self) {
-    static_cast<FrameWatch*>(self)->Sample();
+    auto* watch = static_cast<FrameWatch*>(self);
+    watch->Sample();
+    watch->beat.store(Clock::now().time_since_epoch().count(), std::memory_order_relaxed);
     return G_SOURCE_CONTINUE;
   }
+
+  std::atomic<Clock::rep> beat{Clock::now().time_since_epoch().count()};  // the loop turned
+};
+
+// Kills the programs this one started (each leads a process group of its
+// own, as ChildProcess makes them), for a run that cannot end in order.
+void KillChildren() {
+  DIR* proc = ::opendir("/proc");
+  if (proc == nullptr) return;
+  while (const dirent* entry = ::readdir(proc)) {
+    const int pid = std::atoi(entry->d_name);
+    if (pid <= 0) continue;
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text;
+    std::getline(stat, text);
+    const std::size_t after = text.rfind(')');
+    if (after == std::string::npos) continue;
+    char state = 0;
+    int parent = 0;
+    if (std::sscanf(text.c_str() + after + 1, " %c %d", &state, &parent) == 2 &&
+        parent == ::getpid()) {
+      ::kill(-pid, SIGKILL);
+      ::kill(pid, SIGKILL);
+    }
+  }
+  ::closedir(proc);
+}
+
+// The main loop turns every few milliseconds. When it has not for a minute,
+// something it called hangs (a pipeline that never reaches its state): the
+// run cannot go on, so this says so and ends it.
+class HangWatch {
+ public:
+  // folder: the run's files, removed on the way out.
+  HangWatch(const FrameWatch& frames, const std::atomic<int>& fault, std::string folder)
+      : folder_(std::move(folder)), thread_([this, &frames, &fault] { Watch(frames, fault); }) {}
+  ~HangWatch() {
+    {
+      std::lock_guard lock(mutex_);
+      stop_ = true;
+    }
+    wake_.notify_all();
+    thread_.join();
+  }
+  HangWatch(const HangWatch&) = delete;
+  HangWatch& operator=(const HangWatch&) = delete;
+
+ private:
+  static constexpr auto kLimit = 60s;
+
+  void Watch(const FrameWatch& frames, const std::atomic<int>& fault) {
+    std::unique_lock lock(mutex_);
+    while (!wake_.wait_for(lock, 1s, [&] { return stop_; })) {
+      const Clock::time_point beat(Clock::duration(frames.beat.load(std::memory_order_relaxed)));
+      if (Clock::now() - beat < kLimit) continue;
+      std::printf("playback_soak: HUNG: the main loop has not turned for %lld s (fault %d)\n",
+                  static_cast<long long>(kLimit.count()), fault.load());
+      std::fflush(stdout);
+      KillChildren();
+      std::error_code ignored;
+      std::filesystem::remove_all(folder_, ignored);
+      std::_Exit(3);
+    }
+  }
+
+  const std::string folder_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  bool stop_ = false;
+  std::thread thread_;
 };
 
 // Serves the default main context until the time comes or done() holds.
@@ -346,6 +426,8 @@ int Soak(const Options& options) {
     guint id;
     ~Tick() { g_source_remove(id); }
   } tick{g_timeout_add(10, &FrameWatch::OnTick, &watch)};
+  std::atomic<int> faultUnderWay{0};  // the fault last started, for the hang watch
+  const HangWatch hangs(watch, faultUnderWay, web.folder.path());
 
   int status = 0;
   {
@@ -398,6 +480,7 @@ int Soak(const Options& options) {
       if (current) Close(Clock::now());
       current.emplace();
       current->number = k + 1;
+      faultUnderWay = k + 1;
       current->fault = &fault;
       current->start = Clock::now();
       if (seen.lost) current->drops.push_back(current->start);  // still down from before

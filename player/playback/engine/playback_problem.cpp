@@ -137,7 +137,13 @@ std::string DescribeFailureReason(std::string_view address, bool network,
     }
     return "the server " + Host(address) + " broke off the connection";
   }
-  const std::string text = WithoutFinalStop(error.text);
+  // The framework's own words, without what some elements append for
+  // developers (the source file, the element's path), after the first line.
+  std::string words = error.text.substr(0, error.text.find('\n'));
+  if (const size_t developer = words.find(".: "); developer != std::string::npos) {
+    words.resize(developer);
+  }
+  const std::string text = WithoutFinalStop(words);
   return text.empty() ? std::string("the player failed") : text;
 }
 

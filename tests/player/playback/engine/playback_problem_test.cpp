@@ -115,6 +115,13 @@ TEST(PlaybackProblem, EachFailureInPlainWordsWithTheAddress) {
       {"anything else keeps the framework's words", "rtsp://cam/1", true,
        Err(ErrorDomain::kLibrary, GST_LIBRARY_ERROR_INIT, "Could not initialize library. "),
        ConnectResult{}, "Cannot play rtsp://cam/1: Could not initialize library."},
+      {"the framework's words, without what it adds for developers", kHttp, true,
+       Err(ErrorDomain::kResource, GST_RESOURCE_ERROR_SEEK,
+           "Server does not support seeking.: ../ext/soup/gstsouphttpsrc.c(1948): "
+           "gst_soup_http_src_got_headers (): "
+           "/GstPlayBin:p/GstURIDecodeBin:u/GstSoupHTTPSrc:source\n"
+           "more"),
+       ConnectResult{}, head + "Server does not support seeking."},
       {"no words at all", "udp://239.0.0.1:5004", true, Err(ErrorDomain::kOther, 0),
        ConnectResult{}, "Cannot play udp://239.0.0.1:5004: the player failed."},
   };
