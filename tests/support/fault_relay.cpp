@@ -381,7 +381,9 @@ struct FaultRelay::Impl {
   }
 
   // The close that follows sends a reset (SO_LINGER 0), once what was sent
-  // has arrived: a reset throws away whatever is still on its way.
+  // has arrived: a reset throws away whatever is still on its way. The kernel
+  // gives no event when a send queue empties, so the relay's own thread looks
+  // every millisecond, for at most kResetDrainMs; no test is timed by it.
   void ArmReset(const Link& link) const {
     for (int waited = 0; waited < kResetDrainMs && !IsCut(link); ++waited) {
       int queued = 0;

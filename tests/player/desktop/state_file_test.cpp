@@ -258,8 +258,9 @@ TEST(StateFileDefaultPath, IsUnderTheUsersStateFolder) {
   // GLib reads the variable on first use; nothing else in this program asks.
   const char* before = std::getenv("XDG_STATE_HOME");
   const std::string saved = before == nullptr ? "" : before;
-  setenv("XDG_STATE_HOME", "/tmp/velmora-state-home", 1);
-  EXPECT_EQ(StateFile::DefaultPath(), "/tmp/velmora-state-home/velmora/state");
+  const testsupport::TempFolder home("velmora-state-home");
+  setenv("XDG_STATE_HOME", home.path().c_str(), 1);
+  EXPECT_EQ(StateFile::DefaultPath(), home.Path("velmora/state"));
   if (before == nullptr) {
     unsetenv("XDG_STATE_HOME");
   } else {
