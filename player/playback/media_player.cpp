@@ -12,6 +12,9 @@ namespace {
 constexpr double kStartVolume = 0.5;
 constexpr int kOverlayMargin = 8;
 constexpr const char* kIdlePrompt = "Point at a channel on the right and click it";
+// The picture's shapes for people, in the order of PictureShape (the order the key goes through).
+constexpr const char* kShapeWords[] = {"auto", "16:9", "4:3", "fill"};
+constexpr int kShapeCount = static_cast<int>(std::size(kShapeWords));
 
 // One entry of the context menu: the player and what the entry does.
 struct MenuAction {
@@ -191,18 +194,9 @@ void MediaPlayer::SetPictureShape(PictureShape shape) {
 }
 
 std::string MediaPlayer::NextPictureShape() {
-  static constexpr struct {
-    PictureShape shape;
-    const char* words;
-  } kOrder[] = {{PictureShape::kAuto, "auto"},
-                {PictureShape::k16x9, "16:9"},
-                {PictureShape::k4x3, "4:3"},
-                {PictureShape::kFill, "fill"}};
-  size_t at = 0;
-  while (kOrder[at].shape != shape_) ++at;
-  const auto& next = kOrder[(at + 1) % std::size(kOrder)];
-  SetPictureShape(next.shape);
-  return std::string("Picture: ") + next.words;
+  const int next = (static_cast<int>(shape_) + 1) % kShapeCount;
+  SetPictureShape(static_cast<PictureShape>(next));
+  return std::string("Picture: ") + kShapeWords[next];
 }
 
 void MediaPlayer::OnStackAllocated(GtkWidget*, GdkRectangle* area, gpointer data) {
@@ -484,8 +478,11 @@ void MediaPlayer::ShowTracksMenu(GtkWidget* button) {
   }
   gtk_menu_shell_append(GTK_MENU_SHELL(menu), gtk_separator_menu_item_new());
   heading("Picture");
-  static constexpr const char* kShapes[] = {"Auto", "16:9", "4:3", "Fill"};
-  for (int i = 0; i < 4; ++i) choice(kShapes[i], static_cast<int>(shape_) == i, 2, i);
+  for (int i = 0; i < kShapeCount; ++i) {
+    std::string words = kShapeWords[i];
+    words[0] = g_ascii_toupper(words[0]);
+    choice(words, static_cast<int>(shape_) == i, 2, i);
+  }
   gtk_widget_show_all(menu);
   DestroyWhenClosed(menu);
   gtk_menu_attach_to_widget(GTK_MENU(menu), button, nullptr);
@@ -502,10 +499,9 @@ void MediaPlayer::Choose(int kind, int value) {
   } else if (kind == 1 && engine_->SelectTrack(TrackKind::kSubtitle, value)) {
     words = value < 0 ? "Subtitles: off"
                       : "Subtitles: " + TrackLabel(tracks.subtitles[static_cast<size_t>(value)]);
-  } else if (kind == 2 && value >= 0 && value < 4) {
+  } else if (kind == 2 && value >= 0 && value < kShapeCount) {
     SetPictureShape(static_cast<PictureShape>(value));
-    static constexpr const char* kWords[] = {"auto", "16:9", "4:3", "fill"};
-    words = std::string("Picture: ") + kWords[value];
+    words = std::string("Picture: ") + kShapeWords[value];
   }
   if (words.empty() || !Chosen) return;
   auto chosen = Chosen;

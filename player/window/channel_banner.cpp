@@ -97,15 +97,17 @@ void ChannelBanner::ShowLevel(const std::string& text, double level) {
 }
 
 void ChannelBanner::ShowEntry(const std::string& text) {
-  gtk_label_set_text(GTK_LABEL(title_), text.c_str());
-  for (GtkWidget* part : {detail_, logo_, level_}) gtk_widget_set_visible(part, FALSE);
-  Show(true);
+  ShowLine(text, true);
 }
 
 void ChannelBanner::ShowNote(const std::string& text) {
+  ShowLine(text, false);
+}
+
+void ChannelBanner::ShowLine(const std::string& text, bool stays) {
   gtk_label_set_text(GTK_LABEL(title_), text.c_str());
   for (GtkWidget* part : {detail_, logo_, level_}) gtk_widget_set_visible(part, FALSE);
-  Show(false);
+  Show(stays);
 }
 
 void ChannelBanner::Show(bool stays) {

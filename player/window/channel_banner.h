@@ -54,6 +54,7 @@ class ChannelBanner {
   static void OnHideTimer(user::HWND window, user::UINT, user::UINT_PTR id, user::DWORD);
   user::UINT_PTR TimerId() const { return reinterpret_cast<user::UINT_PTR>(this); }
   void Show(bool stays);
+  void ShowLine(const std::string& text, bool stays);  // the title line alone
   void Report() const;
 
   user::HWND timerWindow_;

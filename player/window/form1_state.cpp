@@ -27,12 +27,7 @@ void Form1::RememberChannel(const std::string& address) {
 }
 
 bool Form1::IsFavourite(const std::string& address) const {
-  for (const auto& [list, kept] : state_.lists) {
-    if (list != channelListAddress_) continue;
-    return std::find(kept.favourites.begin(), kept.favourites.end(), address) !=
-           kept.favourites.end();
-  }
-  return false;
+  return FavouriteSet().count(address) != 0;
 }
 
 std::set<std::string> Form1::FavouriteSet() const {
